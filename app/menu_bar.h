@@ -1,0 +1,37 @@
+// The one menu bar, shared by the application object and the main window.
+#pragma once
+
+#include "platform/menu.h"
+
+class Menu : public pf::MenuBar {
+ public:
+  // The one menu bar, built on first use.
+  static Menu& instance();
+  // Releases the bar before Qt goes down (and lets tests start afresh).
+  static void release();
+
+  Menu();
+
+ private:
+  void Untitled1();  // File
+  void Untitled2();  // Edit
+  void Untitled3();  // Formats
+  void Untitled4();  // Help
+};
+
+// A further element of the Formats menu's template items; it installs itself
+// in the application's menu bar as the next element.
+class FormatsTemplateName : public pf::MenuItem {
+ public:
+  // Creates the element, installs it in App's menu bar and returns it.
+  static pf::MenuItem& create();
+  FormatsTemplateName();
+};
+
+// The items the program's code touches by name, looked up in App's menu bar; nullptr if none.
+namespace menus {
+pf::MenuItem* FileOpen();
+pf::MenuItem* AppleAbout();
+pf::MenuItem* HelpGotowebsite();
+pf::MenuItem* FormatsTemplateName(int index);
+}  // namespace menus

@@ -1,0 +1,69 @@
+// The application object and the event loop. Start-up runs a routine before
+// the loop; once the loop runs, the application's Open event is raised once.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace pf {
+
+class MenuBar;
+class MenuItem;
+
+class Application {
+ public:
+  Application();
+  virtual ~Application();
+
+  // The registered application object; throws NilObjectException before registration.
+  static Application& current();
+  static bool exists();
+  // Registers this object as the application object.
+  void registerAsApplication();
+
+  void setMenuBar(MenuBar* bar) { menuBar_ = bar; }
+  MenuBar* menuBar() const { return menuBar_; }
+
+  // Menu handlers bound by item name; a name no item carries is accepted quietly.
+  void bindMenuHandler(const std::string& itemName, std::function<bool()> handler);
+  std::function<bool()> menuHandler(const std::string& itemName) const;
+
+  // Dispatches a chosen item: the front window's handler of its name first,
+  // then the application's; a Quit item quits.
+  void dispatch(MenuItem& item);
+
+  virtual void Event_Open() {}
+  virtual void Event_EnableMenuItems() {}
+  virtual void Event_OpenDocument(const std::string& /*path*/) {}
+
+  // True once Event_Open has run.
+  bool opened() const { return opened_; }
+  // Raises Event_Open (the loop does it once; tests may call it).
+  void raiseOpen();
+
+  // Version numbers from the build.
+  int majorVersion() const;
+  int minorVersion() const;
+  int bugVersion() const;
+
+  // Ends the event loop with the exit code.
+  static void quit(int code);
+
+ private:
+  MenuBar* menuBar_ = nullptr;
+  std::map<std::string, std::function<bool()>> handlers_;
+  bool opened_ = false;
+};
+
+// Runs `startup` and then the event loop; returns the exit code. A failure
+// during start-up prints a message on standard error and gives a non-zero code.
+int runApplication(int argc, char** argv, const std::function<void()>& startup);
+
+// The folder of the executable, and the Resources and Templates folders beside
+// it; tests may point the program at other folders.
+std::string applicationFolder();
+void setApplicationFolder(const std::string& path);
+std::string resourcesFolder();
+
+}  // namespace pf

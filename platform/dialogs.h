@@ -1,0 +1,53 @@
+// The standard dialogs, the web browser and the PostScript-to-PDF converter
+// behind one small interface, so that tests answer them with a double. The
+// real ones are Qt's dialogs and Ghostscript.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/color.h"
+
+namespace pf {
+
+class Graphics;
+struct FileType;
+
+// A printer page whose coordinates are points (72 per inch), top left (0, 0) at
+// the page's corner. The page is printed when the job is destroyed.
+class PrintJob {
+ public:
+  virtual ~PrintJob() = default;
+  virtual Graphics& page() = 0;
+};
+
+struct ConverterResult {
+  bool ok = false;
+  std::string message;  // plain words when not ok
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // Modal; starts at `initial`. The chosen colour, or nothing when cancelled.
+  virtual std::optional<Color> pickColor(Color initial, const std::string& prompt) = 0;
+  // The chosen path, or nothing when cancelled. The save dialog adds the type's
+  // extension when the user types a name without one.
+  virtual std::optional<std::string> saveFile(const FileType& type, const std::string& defaultName) = 0;
+  virtual std::optional<std::string> openFile(const FileType& type) = 0;
+  // The print dialog; nullptr when cancelled.
+  virtual std::unique_ptr<PrintJob> print() = 0;
+  virtual void openUrl(const std::string& url) = 0;
+  // Tells the user something went wrong; does not block the caller's caller for long.
+  virtual void showError(const std::string& message) = 0;
+  // Runs the PostScript-to-PDF converter on psPath, writing pdfPath; waits for it.
+  virtual ConverterResult convertToPdf(const std::string& psPath, const std::string& pdfPath) = 0;
+};
+
+// The dialogs in use: Qt's, unless a test installed a double.
+Dialogs& dialogs();
+void setDialogs(std::unique_ptr<Dialogs> d);
+std::unique_ptr<Dialogs> makeQtDialogs();
+
+}  // namespace pf

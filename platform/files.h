@@ -1,0 +1,54 @@
+// Files as the program uses them: read whole, written whole and atomically,
+// listed, and carrying a four-character type and creator code, which Linux
+// keeps in user extended attributes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+struct FileType {
+  std::string name;        // the name dialogs ask for
+  std::string extensions;  // ".eps", or empty
+  std::string macType;     // four characters
+  std::string macCreator;  // four characters
+};
+
+// Registers a type under its name (replacing one of that name); a dialog finds it by name.
+void registerFileType(const FileType& type);
+const FileType* findFileType(const std::string& name);
+void clearFileTypes();
+
+namespace files {
+
+inline constexpr int64_t kMaxReadBytes = 64ll << 20;
+
+// Throws IOException naming the file and the reason: not a regular file,
+// larger than maxBytes, unreadable.
+std::string readAll(const std::string& path, int64_t maxBytes = kMaxReadBytes);
+// At most n bytes from the start of a regular file; empty when it is not one.
+std::string readPrefix(const std::string& path, int64_t n);
+// Writes the bytes through a temporary file beside the target and renames it
+// into place; the old file stays whole on failure. Throws IOException.
+void writeAtomically(const std::string& path, const std::string& bytes);
+
+bool exists(const std::string& path);
+bool isFolder(const std::string& path);
+bool isRegularFile(const std::string& path);
+// Names of the entries of a folder, hidden ones included, sorted by name; empty when none.
+std::vector<std::string> list(const std::string& folder);
+std::string join(const std::string& folder, const std::string& name);
+std::string fileName(const std::string& path);
+void remove(const std::string& path);
+
+// Type and creator codes. Reading gives nothing when the file carries none.
+std::optional<std::string> typeCode(const std::string& path);
+std::optional<std::string> creatorCode(const std::string& path);
+// False when the file system cannot store them.
+bool setCodes(const std::string& path, const std::string& type, const std::string& creator);
+
+}  // namespace files
+}  // namespace pf

@@ -1,0 +1,60 @@
+// The program's named operations that read or write the main window's
+// controls. Each is a thin adapter: it takes a snapshot of the document from
+// the window (or writes values back through the controls' own setters, so
+// their checks run) and calls the plain functions of engine/ and output/.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/document.h"
+#include "platform/picture.h"
+
+namespace Globals {
+
+// The preview picture, rebuilt by every redraw; absent until the first one.
+inline pf::PicturePtr theSurfacePic;
+
+// The document as the main window's controls hold it now.
+Document snapshot();
+
+// Bar patterns of the entries as the fields hold them now.
+std::string DecToBinary(const std::string& text);
+std::string BinaryAssemble();
+std::string BinaryFlag();
+std::string BinaryBreak();
+int32_t BinaryMeasure();
+
+// The code picture at `scale` pixels per point (a recorded picture), or
+// nullptr when there is nothing to draw; leaves the render geometry.
+pf::PicturePtr DrawMain(double scale);
+// The one-bit rendering at one pixel per point, or nullptr.
+pf::PicturePtr DrawTest();
+
+// The middle of the default file name: the non-empty entry texts joined by "-".
+std::string DecimalAssemble();
+
+// The version text of the running program.
+std::string SetVersion();
+
+// The settings block of the document the window holds.
+std::string PrefsOut();
+// Reads a settings block into the window's controls (entry texts, colours,
+// parameter texts, the switch through the check box), then refreshes the
+// swatches and erases the preview canvas.
+void PrefsIn(const std::string& bytes);
+// Loads template `index` of the Formats menu and redraws.
+void OpenTemplate(int32_t index);
+
+// The whole EPS document for the window's document, the last redraw's preview
+// picture and the last rendering's widening ratio. Throws pf::IOException with
+// a plain-words reason when no document can be built.
+std::string PS_Standard();
+
+}  // namespace Globals
+
+namespace TIFFModule {
+// The pixel bytes of the preview picture (red, green, blue per pixel, rows from the top).
+std::string myGraphicsToHex();
+}  // namespace TIFFModule
