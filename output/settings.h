@@ -1,0 +1,29 @@
+// The settings block: the whole document as 39 comment lines "%%brmk " + value
+// among the header comments of the EPS document, so that Open and the
+// templates can bring the document back.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/document.h"
+
+namespace Globals {
+
+// `text` up to its first CR, LF or FF. PostScript ends a comment at any of
+// them, so a stored value holding one would run as program code.
+std::string_view CutAtLineEnd(std::string_view text);
+
+// The block for `doc`: each of the 39 values preceded by `lineSeparator` and
+// "%%brmk ", the last one "Saved" with nothing after it. `version` is value 37.
+std::string PrefsOut(const Document& doc, std::string_view version,
+                     std::string_view lineSeparator);
+
+// Reads the first settings block in `bytes` (a whole file; any byte values).
+// Fields the text does not hold read as empty, so a text without a block
+// gives empty entry and parameter texts, black colours and the switch off.
+// Texts come back exactly as stored (no check, no clamping); colour
+// components are brought into 0..255; the switch is on only for "True".
+Document ParsePrefs(std::string_view bytes, std::string_view lineSeparator);
+
+}  // namespace Globals

@@ -1,0 +1,11 @@
+#include "output/version.h"
+
+#include "platform/numtext.h"
+
+namespace Globals {
+
+std::string SetVersion(int32_t major, int32_t minor, int32_t bug) {
+  return num::StrInt(major) + "." + num::StrInt(minor) + "." + num::StrInt(bug);
+}
+
+}  // namespace Globals

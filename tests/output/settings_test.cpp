@@ -1,0 +1,210 @@
+// The settings block: what the writer records, what the reader brings back,
+// and the files the reader must survive without letting anything through.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "output/settings.h"
+#include "tests/output/sample_eps.h"
+
+namespace {
+
+const std::string kSeparator = "\r%%brmk ";
+
+// A block of exactly these values, each behind the separator.
+std::string block(const std::vector<std::string>& values) {
+  std::string out;
+  for (const std::string& v : values) out += kSeparator + v;
+  return out;
+}
+
+// The 39 values of the start-up document.
+std::vector<std::string> startupValues() {
+  std::vector<std::string> v(8, "");
+  v.insert(v.end(), 24, "0");
+  v.insert(v.end(), {"100", "10", "0", "10", "1.2.0", "False", "Saved"});
+  return v;
+}
+
+auto fields(const Document& d) {
+  return std::tie(d.entries, d.colours, d.mag, d.height, d.bwa, d.margin, d.expansion);
+}
+
+Document read(std::string_view bytes) { return Globals::ParsePrefs(bytes, "\r"); }
+
+Document emptied() {
+  Document d;
+  d.mag = d.height = d.bwa = d.margin = "";
+  return d;
+}
+
+TEST(SettingsWriter, RecordsTheStartUpDocument) {
+  EXPECT_EQ(Globals::PrefsOut(Document{}, "1.2.0", "\r"), block(startupValues()));
+}
+
+TEST(SettingsBlock, ReadsBackEverythingTheWriterRecorded) {
+  Document doc;
+  doc.entries = {"65534", "Grüße", "日本語", "0", "", "12a34", " 7", "€"};
+  for (int i = 0; i < kEntryCount; ++i)
+    doc.colours[i] = Rgb{static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 30),
+                         static_cast<uint8_t>(i * 7 + 1)};
+  const std::vector<std::tuple<std::string, std::string, std::string, std::string>> parameters = {
+      {"100", "10", "0", "10"}, {"1000", "-5", "12.5", ""}, {"5e1", "abc", "-100", "Größe"}};
+  for (const auto& [mag, height, bwa, margin] : parameters) {
+    for (bool expansion : {false, true}) {
+      doc.mag = mag, doc.height = height, doc.bwa = bwa, doc.margin = margin;
+      doc.expansion = expansion;
+      EXPECT_EQ(fields(read(Globals::PrefsOut(doc, "1.2.0", "\r"))), fields(doc))
+          << mag << " " << expansion;
+    }
+  }
+}
+
+TEST(SettingsBlock, IsFoundBehindTheBinaryPartsOfASavedDocument) {
+  Document doc = sample::document({"91", "4", "1234"}, {{255, 0, 128}, {0, 0, 0}, {1, 2, 3}});
+  doc.entries[3] = "Größe";
+  doc.mag = "250";
+  doc.expansion = true;
+  // Black pixels put NUL bytes into the TIFF preview ahead of the block.
+  sample::PreviewBuffer preview = sample::distinctPixels(40, 7);
+  std::fill(preview.pixels.begin(), preview.pixels.begin() + 20, 0u);
+  const Globals::EpsOutcome eps = sample::eps(doc, preview);
+  ASSERT_TRUE(eps) << eps.failure;
+  ASSERT_NE(eps.bytes.find('\0'), std::string::npos);
+  EXPECT_EQ(fields(read(eps.bytes)), fields(doc));
+}
+
+TEST(SettingsReader, EdgeCases) {
+  const auto withValue = [](int number, const std::string& text) {
+    std::vector<std::string> v = startupValues();
+    v[number - 1] = text;
+    return block(v);
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::function<void(const Document&)> check;
+  };
+  const Case cases[] = {
+      {"colour fields of entry 1",
+       [] {
+         std::vector<std::string> v = startupValues();
+         v[8] = "255", v[9] = "0", v[10] = "128", v[11] = "";
+         return block(v);
+       }(),
+       [](const Document& d) {
+         EXPECT_EQ(d.colours[0], (Rgb{255, 0, 128}));
+         EXPECT_EQ(d.colours[1], (Rgb{0, 0, 0}));
+       }},
+      {"True", withValue(38, "True"), [](const Document& d) { EXPECT_TRUE(d.expansion); }},
+      {"False", withValue(38, "False"), [](const Document& d) { EXPECT_FALSE(d.expansion); }},
+      {"empty switch", withValue(38, ""), [](const Document& d) { EXPECT_FALSE(d.expansion); }},
+      {"lower-case true", withValue(38, "true"),
+       [](const Document& d) { EXPECT_FALSE(d.expansion); }},
+      {"True and a blank", withValue(38, "True "),
+       [](const Document& d) { EXPECT_FALSE(d.expansion); }},
+      {"entry text kept for the entry check", withValue(1, "12a34"),
+       [](const Document& d) { EXPECT_EQ(d.entries[0], "12a34"); }},
+      {"magnification kept beyond the limit", withValue(33, "1000"),
+       [](const Document& d) { EXPECT_EQ(d.mag, "1000"); }},
+      {"the first of two blocks", withValue(1, "1") + "\r\r" + withValue(1, "2"),
+       [](const Document& d) { EXPECT_EQ(d.entries[0], "1"); }},
+      {"truncated after entry 1's red", block({"4", "", "", "", "", "", "", "", "200"}),
+       [](const Document& d) {
+         EXPECT_EQ(d.entries[0], "4");
+         EXPECT_EQ(d.colours[0], (Rgb{200, 0, 0}));
+         EXPECT_EQ(d.mag, "");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.check(read(c.bytes));
+  }
+}
+
+TEST(SettingsReader, TextWithoutABlockEmptiesTheDocument) {
+  std::string lineFeeds = block(startupValues());
+  std::replace(lineFeeds.begin(), lineFeeds.end(), '\r', '\n');
+  std::string crlf;
+  for (const std::string& v : startupValues()) crlf += "\r\n%%brmk " + v;
+  for (const std::string& bytes : {std::string(), std::string("%!PS-Adobe-3.0\r%%EOF"),
+                                   lineFeeds, crlf, std::string("%%brmk 4%%brmk 5")})
+    EXPECT_EQ(fields(read(bytes)), fields(emptied())) << testing::PrintToString(bytes);
+}
+
+// What the next save writes for a document read from `bytes` holds exactly the
+// 39 lines of a block, and reads back as the same document.
+void expectNothingInjected(const Document& doc) {
+  const std::string next = Globals::PrefsOut(doc, "1.2.0", "\r");
+  EXPECT_EQ(next.find_first_of("\n\f"), std::string::npos);
+  EXPECT_EQ(std::count(next.begin(), next.end(), '\r'), 39);
+  size_t separators = 0;
+  for (size_t at = next.find(kSeparator); at != std::string::npos; at = next.find(kSeparator, at + 1))
+    ++separators;
+  EXPECT_EQ(separators, 39u);
+  EXPECT_TRUE(next.ends_with(kSeparator + "Saved"));
+  EXPECT_EQ(fields(read(next)), fields(doc));
+}
+
+TEST(SettingsReader, SurvivesHostileFiles) {
+  const auto withValue = [](int number, const std::string& text) {
+    std::vector<std::string> v = startupValues();
+    v[number - 1] = text;
+    return block(v);
+  };
+  const std::string megabyte(1 << 20, '7');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::function<void(const Document&)> check;
+  };
+  const Case cases[] = {
+      {"line feed and PostScript in an entry", withValue(1, "12\n/showpage { } def (x) print"),
+       [](const Document& d) { EXPECT_EQ(d.entries[0], "12"); }},
+      {"form feed and PostScript in the magnification", withValue(33, "100\ferasepage"),
+       [](const Document& d) { EXPECT_EQ(d.mag, "100"); }},
+      {"carriage return inside a value", withValue(36, "10\rquit"),
+       [](const Document& d) { EXPECT_EQ(d.margin, "10"); }},
+      {"1e9 red", withValue(9, "1e9"), [](const Document& d) { EXPECT_EQ(d.colours[0].r, 255); }},
+      {"inf green", withValue(10, "inf"), [](const Document& d) { EXPECT_EQ(d.colours[0].g, 0); }},
+      {"nan blue", withValue(11, "nan"), [](const Document& d) { EXPECT_EQ(d.colours[0].b, 0); }},
+      {"1e999 red", withValue(12, "1e999"),
+       [](const Document& d) { EXPECT_EQ(d.colours[1].r, 255); }},
+      {"negative green", withValue(13, "-7"),
+       [](const Document& d) { EXPECT_EQ(d.colours[1].g, 0); }},
+      {"fraction blue", withValue(14, "12.9"),
+       [](const Document& d) { EXPECT_EQ(d.colours[1].b, 12); }},
+      {"a megabyte entry text", withValue(8, megabyte),
+       [&](const Document& d) { EXPECT_EQ(d.entries[7], megabyte); }},
+      {"NUL bytes before and inside", std::string("\0\0\xC5\0", 4) +
+                                          withValue(2, std::string("1\0" "2", 3)),
+       [](const Document& d) { EXPECT_EQ(d.entries[1], std::string("1\0" "2", 3)); }},
+      {"cut inside a separator", std::string("\r%%brmk 4\r%%brm"),
+       [](const Document& d) { EXPECT_EQ(d.entries[0], "4"); }},
+      {"a separator alone", kSeparator, [](const Document& d) { EXPECT_EQ(d.entries[0], ""); }},
+      {"empty", "", [](const Document& d) { EXPECT_EQ(fields(d), fields(emptied())); }},
+      {"a thousand separators", [&] {
+         std::string s;
+         for (int i = 0; i < 1000; ++i) s += kSeparator + std::to_string(i);
+         return s;
+       }(),
+       [](const Document& d) {
+         EXPECT_EQ(d.entries[0], "0");
+         EXPECT_EQ(d.margin, "35");
+         EXPECT_FALSE(d.expansion);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Document doc = read(c.bytes);
+    c.check(doc);
+    expectNothingInjected(doc);
+  }
+}
+
+}  // namespace
