@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace pf {
@@ -49,6 +50,8 @@ class Application {
 
   // Ends the event loop with the exit code.
   static void quit(int code);
+  // The exit code asked for by the last quit(), if any (quit only asks while no loop runs).
+  static std::optional<int> requestedExit();
 
  private:
   MenuBar* menuBar_ = nullptr;
@@ -65,5 +68,10 @@ int runApplication(int argc, char** argv, const std::function<void()>& startup);
 std::string applicationFolder();
 void setApplicationFolder(const std::string& path);
 std::string resourcesFolder();
+
+// Runs fn once the event loop has ended, before Qt goes down: the place to
+// release Qt objects held in static state. Also runs when a QApplication made
+// elsewhere (a test's) is destroyed.
+void atQtShutdown(std::function<void()> fn);
 
 }  // namespace pf

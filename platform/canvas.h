@@ -15,6 +15,7 @@
 namespace pf {
 
 class CanvasWidget;
+class CanvasSurface;
 
 class Canvas : public Control {
  public:
@@ -47,6 +48,7 @@ class Canvas : public Control {
 
  private:
   friend class CanvasWidget;
+  friend class CanvasSurface;
   CanvasWidget* widget_;
   std::shared_ptr<Surface> surface_;
   std::unique_ptr<Graphics> graphics_;

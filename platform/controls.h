@@ -57,6 +57,7 @@ class TextField : public Control {
 class TextArea : public Control {
  public:
   TextArea(Window& window, std::string name);
+  ~TextArea() override;
   QWidget* widget() const override;
   std::string text() const;
   void setText(const std::string& text);
@@ -68,6 +69,7 @@ class TextArea : public Control {
 class StaticText : public Control {
  public:
   StaticText(Window& window, std::string name);
+  ~StaticText() override;
   QWidget* widget() const override;
   // A carriage return in the text shows as a line break.
   std::string text() const { return text_; }
@@ -84,6 +86,7 @@ class StaticText : public Control {
 class PushButton : public Control {
  public:
   PushButton(Window& window, std::string name);
+  ~PushButton() override;
   QWidget* widget() const override;
   std::string caption() const;
   void setCaption(const std::string& caption);
@@ -103,6 +106,7 @@ class PushButton : public Control {
 class CheckBox : public Control {
  public:
   CheckBox(Window& window, std::string name);
+  ~CheckBox() override;
   QWidget* widget() const override;
   std::string caption() const;
   void setCaption(const std::string& caption);

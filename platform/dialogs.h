@@ -50,4 +50,8 @@ Dialogs& dialogs();
 void setDialogs(std::unique_ptr<Dialogs> d);
 std::unique_ptr<Dialogs> makeQtDialogs();
 
+// A print job that writes its page to a PDF file instead of a printer (what
+// the real print dialog's job does, without the dialog; for tests).
+std::unique_ptr<PrintJob> makePdfPrintJob(const std::string& pdfPath);
+
 }  // namespace pf

@@ -42,9 +42,15 @@ bool isRegularFile(const std::string& path);
 std::vector<std::string> list(const std::string& folder);
 std::string join(const std::string& folder, const std::string& name);
 std::string fileName(const std::string& path);
+// Deletes a file (or an empty folder); nothing when there is none. Throws IOException.
 void remove(const std::string& path);
+// Gives a file a new path, replacing a file already there. Throws IOException.
+void rename(const std::string& from, const std::string& to);
 
-// Type and creator codes. Reading gives nothing when the file carries none.
+// Type and creator codes, kept in these user extended attributes. Reading
+// gives nothing when the file carries none.
+inline constexpr const char* kTypeAttribute = "user.brindlemark.type";
+inline constexpr const char* kCreatorAttribute = "user.brindlemark.creator";
 std::optional<std::string> typeCode(const std::string& path);
 std::optional<std::string> creatorCode(const std::string& path);
 // False when the file system cannot store them.

@@ -26,6 +26,9 @@ class Surface {
   virtual Color pixel(int x, int y) const = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;
+  // Clears the surface to white; a canvas shows its backdrop again and a
+  // recorded picture forgets what it recorded. The default fills white.
+  virtual void clear();
 };
 
 class Graphics {

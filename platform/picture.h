@@ -40,8 +40,12 @@ class Picture : public std::enable_shared_from_this<Picture> {
   // Draws the source rectangle src of the picture into dst on the painter.
   void drawInto(QPainter& painter, const QRectF& dst, const QRectF& src) const;
 
-  // The pixels as an RGB32 image (a recorded picture is rasterised on white at its own size).
+  // The pixels as an RGB32 image (a recorded picture is rasterised on white at its
+  // own size). A null image when the picture is too large to rasterise.
   QImage toImage() const;
+
+  // The largest area, in pixels, that a picture is given or rasterised at.
+  static constexpr long long kMaxPixels = 64ll << 20;
 
  private:
   Picture(int w, int h, int depth, bool recorded);
@@ -52,8 +56,8 @@ class Picture : public std::enable_shared_from_this<Picture> {
 
   int w_, h_, depth_;
   bool recorded_;
-  QImage image_;                 // raster pictures
-  mutable QPicture recording_;   // recorded pictures
+  QImage image_;                     // raster pictures
+  RecordSurface* record_ = nullptr;  // recorded pictures: the operations, owned by graphics_
   std::unique_ptr<Graphics> graphics_;
 };
 

@@ -20,7 +20,11 @@ namespace pf {
 
 class MenuBar;
 class PushButton;
+class Window;
 class WindowHost;
+namespace detail {
+QWidget* existingHost(const Window& w);
+}
 
 enum class Frame { Document, ModalDialog, Sheet };
 
@@ -136,9 +140,13 @@ class Window {
   void flushResize();
 
   static const std::vector<Window*>& openWindows();
+  // The window that menu choices and enabling go to: the active one of the
+  // program's windows, else the first open document window; nullptr if none.
+  static Window* front();
 
  private:
   friend class WindowHost;
+  friend QWidget* detail::existingHost(const Window&);
   void adopt(std::unique_ptr<Control> c);
   void layoutControls();
   void hostResized();

@@ -1,0 +1,149 @@
+#include "app/menu_bar.h"
+
+#include <memory>
+
+#include "app/app.h"
+#include "platform/application.h"
+#include "platform/errors.h"
+
+namespace {
+
+using Kind = pf::MenuItem::Kind;
+
+struct ItemRow {
+  const char* name;
+  Kind kind;
+  const char* text;
+  const char* shortcut;
+  bool autoEnable;
+};
+
+std::unique_ptr<Menu>& theMenu() {
+  static std::unique_ptr<Menu> bar;
+  return bar;
+}
+
+void addTopMenu(pf::MenuBar& bar, const char* name, const char* text) {
+  auto top = std::make_unique<pf::MenuItem>();
+  top->setName(name);
+  top->setAutoEnable(false);
+  top->setText(text);
+  top->setKeyboardShortcut("");
+  bar.append(std::move(top));
+}
+
+std::unique_ptr<pf::MenuItem> makeItem(const ItemRow& row) {
+  auto item = std::make_unique<pf::MenuItem>(row.kind);
+  item->setName(row.name);
+  item->setAutoEnable(row.autoEnable);
+  item->setText(row.text);
+  if (!item->isSeparator()) item->setKeyboardShortcut(row.shortcut);
+  return item;
+}
+
+// The top menu is found again by name, as every later lookup of the bar does,
+// so a misnamed menu fails here rather than leaving items out.
+void appendTo(pf::MenuBar& bar, const char* menuName, std::unique_ptr<pf::MenuItem> item) {
+  pf::MenuItem* top = bar.find(menuName);
+  if (!top) throw pf::NilObjectException(std::string("The menu bar has no menu \"") + menuName + "\".");
+  top->append(std::move(item));
+}
+
+template <size_t N>
+void buildMenu(pf::MenuBar& bar, const char* name, const char* text, const ItemRow (&rows)[N]) {
+  addTopMenu(bar, name, text);
+  for (const ItemRow& row : rows) appendTo(bar, name, makeItem(row));
+}
+
+pf::MenuBar& appMenuBar() {
+  pf::MenuBar* bar = App::instance().menuBar();
+  if (!bar) throw pf::NilObjectException("The application has no menu bar.");
+  return *bar;
+}
+
+}  // namespace
+
+Menu& Menu::instance() {
+  auto& bar = theMenu();
+  if (!bar) {
+    bar = std::make_unique<Menu>();
+    // Its menus are Qt widgets: they go while Qt is still there.
+    pf::atQtShutdown(&Menu::release);
+  }
+  return *bar;
+}
+
+void Menu::release() { theMenu().reset(); }
+
+Menu::Menu() {
+  Untitled1();
+  Untitled2();
+  Untitled3();
+  Untitled4();
+}
+
+void Menu::Untitled1() {
+  static const ItemRow rows[] = {
+      {"FileOpen", Kind::Normal, "Open", "Cmd+O", false},
+      {"FileSave", Kind::Normal, "Save As...", "Cmd+S", false},
+      {"UntitledMenu5", Kind::Normal, "-", "", false},
+      {"FileExport", Kind::Normal, "Export...", "Cmd+E", false},
+      {"UntitledMenu4", Kind::Normal, "-", "", false},
+      {"FilePrint", Kind::Normal, "Print", "Cmd+P", false},
+      {"UntitledMenu3", Kind::Normal, "-", "", false},
+      {"FileQuit", Kind::Quit, "Quit", "Cmd+Q", true},
+  };
+  buildMenu(*this, "UntitledMenu2", "File", rows);
+}
+
+void Menu::Untitled2() {
+  static const ItemRow rows[] = {
+      {"EditCut", Kind::Normal, "Cut", "Cmd+X", false},
+      {"EditCopy", Kind::Normal, "Copy", "Cmd+C", false},
+      {"EditPaste", Kind::Normal, "Paste", "Cmd+V", false},
+      {"EditClear", Kind::Normal, "Clear", "", false},
+  };
+  buildMenu(*this, "UntitledMenu1", "Edit", rows);
+}
+
+// Element 0 of the template items is made here; the Templates scan adds the rest.
+void Menu::Untitled3() {
+  addTopMenu(*this, "UntitledMenu0", "Formats");
+  auto first = makeItem({"FormatsTemplateName", Kind::Normal, "TemplateName", "", false});
+  first->setIndex(0);
+  appendTo(*this, "UntitledMenu0", std::move(first));
+}
+
+void Menu::Untitled4() {
+  static const ItemRow rows[] = {
+      {"HelpGotowebsite", Kind::Normal, "Go to website...", "", true},
+      {"AppleAbout", Kind::About, "About\u2026", "", false},
+  };
+  buildMenu(*this, "HelpMenu", "Help", rows);
+}
+
+FormatsTemplateName::FormatsTemplateName() {
+  setName("FormatsTemplateName");
+  setAutoEnable(false);
+  setIndex(0);  // the bar renumbers the element when it installs it
+  setText("TemplateName");
+  setKeyboardShortcut("");
+}
+
+pf::MenuItem& FormatsTemplateName::create() {
+  auto element = std::make_unique<::FormatsTemplateName>();
+  pf::MenuItem& ref = *element;
+  appMenuBar().installArrayElement(std::move(element));
+  return ref;
+}
+
+namespace menus {
+
+pf::MenuItem* FileOpen() { return appMenuBar().find("FileOpen"); }
+pf::MenuItem* AppleAbout() { return appMenuBar().find("AppleAbout"); }
+pf::MenuItem* HelpGotowebsite() { return appMenuBar().find("HelpGotowebsite"); }
+pf::MenuItem* FormatsTemplateName(int index) {
+  return appMenuBar().find("FormatsTemplateName", index);
+}
+
+}  // namespace menus

@@ -1,0 +1,76 @@
+// The start-up sequence. The order is fixed: each step uses what the ones
+// before it made (the menu bar must exist before the main window shares it).
+#include "app/startup.h"
+
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "app/alert_window.h"
+#include "app/app.h"
+#include "app/file_types.h"
+#include "app/menu_bar.h"
+#include "platform/application.h"
+#include "window/window1.h"
+
+namespace {
+
+std::unique_ptr<App>& theApp() {
+  static std::unique_ptr<App> app;
+  return app;
+}
+
+int gArgc = 0;
+char** gArgv = nullptr;
+int gExitCode = 0;
+
+}  // namespace
+
+void _InitFileTypes() { FileTypes::_Initialize(); }
+
+void _NewAppInstance() {
+  auto app = std::make_unique<App>();
+  app->setMenuBar(&Menu::instance());
+  app->registerAsApplication();
+  theApp() = std::move(app);
+}
+
+void _ApplicationAddMenuHandlers() {
+  App& app = App::instance();
+  app.bindMenuHandler("FileReset", [&app] { return app._FileReset_Action(); });
+  app.bindMenuHandler("AppleAbout", [&app] { return app._AppleAbout_Action(); });
+  app.bindMenuHandler("FormatsReset", [&app] { return app._FormatsReset_Action(); });
+  app.bindMenuHandler("HelpGotowebsite", [&app] { return app._HelpGotowebsite_Action(); });
+}
+
+// The window stays with the framework; the reference is not kept.
+void _MakeDefaultView() { Window1::instance(); }
+
+// Nothing is caught here: a failing step ends start-up, and the framework
+// reports it and ends the program.
+void _Startup() {
+  _InitFileTypes();
+  _NewAppInstance();
+  _ApplicationAddMenuHandlers();
+  _MakeDefaultView();
+}
+
+void _Main() {
+  try {
+    gExitCode = pf::runApplication(gArgc, gArgv, _Startup);
+  } catch (const std::exception& e) {
+    std::cerr << "Brindlemark: " << e.what() << '\n';
+    gExitCode = 1;
+  } catch (...) {
+    std::cerr << "Brindlemark: unexpected failure\n";
+    gExitCode = 1;
+  }
+}
+
+int runBrindlemark(int argc, char** argv) {
+  gArgc = argc;
+  gArgv = argv;
+  _Main();
+  FileTypes::_Finalize();
+  return gExitCode;
+}

@@ -1,0 +1,183 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <iostream>
+
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/internal.h"
+
+namespace pf {
+
+using detail::qs;
+using detail::ss;
+
+namespace {
+
+std::unique_ptr<Dialogs>& current() {
+  static std::unique_ptr<Dialogs> d;
+  return d;
+}
+
+QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+// "EPS file (*.eps)" from the type's name and extensions (".eps", or several
+// separated by ";", "," or blanks).
+QString nameFilter(const FileType& type) {
+  QStringList patterns;
+  for (const QString& ext : qs(type.extensions).split(QRegularExpression("[;, ]+"), Qt::SkipEmptyParts))
+    patterns << QLatin1Char('*') + (ext.startsWith('.') ? ext : QLatin1Char('.') + ext);
+  if (patterns.isEmpty()) patterns << QStringLiteral("*");
+  return qs(type.name) + QStringLiteral(" (") + patterns.join(' ') + QLatin1Char(')');
+}
+
+QString firstSuffix(const FileType& type) {
+  const QStringList exts = qs(type.extensions).split(QRegularExpression("[;, ]+"), Qt::SkipEmptyParts);
+  if (exts.isEmpty()) return QString();
+  QString e = exts.first();
+  return e.startsWith('.') ? e.mid(1) : e;
+}
+
+// Draws straight onto a painter that is open on a printer page.
+class PainterSurface : public Surface {
+ public:
+  PainterSurface(QPainter& p, int w, int h) : p_(p), w_(w), h_(h) {}
+  void paint(const std::function<void(QPainter&)>& op) override {
+    p_.save();
+    op(p_);
+    p_.restore();
+  }
+  Color pixel(int, int) const override { return kWhite; }
+  int width() const override { return w_; }
+  int height() const override { return h_; }
+
+ private:
+  QPainter& p_;
+  int w_, h_;
+};
+
+class PrinterJob : public PrintJob {
+ public:
+  explicit PrinterJob(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
+    printer_->setResolution(72);
+    printer_->setFullPage(true);
+    painter_.begin(printer_.get());
+    const QRect page = printer_->pageLayout().fullRectPoints();
+    graphics_ = std::make_unique<Graphics>(
+        std::make_shared<PainterSurface>(painter_, page.width(), page.height()));
+  }
+  ~PrinterJob() override {
+    graphics_.reset();
+    if (painter_.isActive()) painter_.end();
+  }
+  Graphics& page() override { return *graphics_; }
+
+ private:
+  std::unique_ptr<QPrinter> printer_;
+  QPainter painter_;
+  std::unique_ptr<Graphics> graphics_;
+};
+
+class QtDialogs : public Dialogs {
+ public:
+  std::optional<Color> pickColor(Color initial, const std::string& prompt) override {
+    const QColor c = QColorDialog::getColor(detail::qcolor(initial), dialogParent(), qs(prompt),
+                                            QColorDialog::DontUseNativeDialog);
+    if (!c.isValid()) return std::nullopt;  // cancelled
+    return Color::rgb(c.red(), c.green(), c.blue());
+  }
+
+  std::optional<std::string> saveFile(const FileType& type, const std::string& defaultName) override {
+    QFileDialog dlg(dialogParent());
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilter(nameFilter(type));
+    dlg.setDefaultSuffix(firstSuffix(type));
+    dlg.selectFile(qs(defaultName));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return ss(dlg.selectedFiles().first());
+  }
+
+  std::optional<std::string> openFile(const FileType& type) override {
+    QFileDialog dlg(dialogParent());
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setNameFilters({nameFilter(type), QStringLiteral("All files (*)")});
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return ss(dlg.selectedFiles().first());
+  }
+
+  std::unique_ptr<PrintJob> print() override {
+    auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+    QPrintDialog dlg(printer.get(), nullptr);
+    if (dlg.exec() != QDialog::Accepted) return nullptr;
+    return std::make_unique<PrinterJob>(std::move(printer));
+  }
+
+  void openUrl(const std::string& url) override { QDesktopServices::openUrl(QUrl(qs(url))); }
+
+  void showError(const std::string& message) override {
+    if (!qApp) return;  // the message is on standard error already
+    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), qs(message),
+                                QMessageBox::Ok, dialogParent());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  }
+
+  ConverterResult convertToPdf(const std::string& psPath, const std::string& pdfPath) override {
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    if (gs.isEmpty())
+      return {false, "The PDF file cannot be made: Ghostscript (\"gs\") is not installed."};
+    // Ghostscript reads "%" in an output name as a page-number pattern.
+    const QString out = qs(pdfPath).replace('%', QStringLiteral("%%"));
+    QProcess proc;
+    proc.setProcessChannelMode(QProcess::MergedChannels);
+    proc.start(gs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-dEPSCrop",
+                    "-sOutputFile=" + out, qs(psPath)});
+    if (!proc.waitForStarted(-1)) return {false, "The PDF file cannot be made: " + ss(proc.errorString())};
+    proc.waitForFinished(-1);
+    const QString output = QString::fromLocal8Bit(proc.readAll()).trimmed();
+    const bool ran = proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0;
+    if (ran && files::readPrefix(pdfPath, 4) == "%PDF") return {true, {}};
+    // A failed run can leave a blank PDF behind; it is no result.
+    QFile::remove(qs(pdfPath));
+    std::string why = output.isEmpty() ? "Ghostscript could not convert \"" + psPath + "\"."
+                                       : ss(output.left(2000));
+    return {false, "The PDF file could not be made: " + why};
+  }
+};
+
+}  // namespace
+
+Dialogs& dialogs() {
+  if (!current()) current() = makeQtDialogs();
+  return *current();
+}
+
+void setDialogs(std::unique_ptr<Dialogs> d) { current() = std::move(d); }
+
+std::unique_ptr<Dialogs> makeQtDialogs() { return std::make_unique<QtDialogs>(); }
+
+std::unique_ptr<PrintJob> makePdfPrintJob(const std::string& pdfPath) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(qs(pdfPath));
+  return std::make_unique<PrinterJob>(std::move(printer));
+}
+
+}  // namespace pf

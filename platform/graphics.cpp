@@ -1,0 +1,99 @@
+#include "platform/graphics.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QStyle>
+
+#include "platform/fonts.h"
+#include "platform/internal.h"
+#include "platform/picture.h"
+
+namespace pf {
+
+using detail::qcolor;
+
+void Surface::clear() {
+  paint([this](QPainter& p) { p.fillRect(QRect(0, 0, width(), height()), Qt::white); });
+}
+
+Graphics::Graphics(std::shared_ptr<Surface> surface) : surface_(std::move(surface)) {}
+
+int Graphics::width() const { return surface_->width(); }
+int Graphics::height() const { return surface_->height(); }
+
+// Every operation captures what it needs by value: a recorded picture keeps
+// the operation and replays it later.
+void Graphics::fillRect(int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  const QColor c = qcolor(fore_);
+  surface_->paint([=](QPainter& p) { p.fillRect(QRectF(x, y, w, h), c); });
+}
+
+void Graphics::drawLine(int x1, int y1, int x2, int y2) {
+  const QColor c = qcolor(fore_);
+  surface_->paint([=](QPainter& p) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(c);
+    pen.setWidth(1);
+    pen.setCosmetic(true);
+    pen.setCapStyle(Qt::SquareCap);
+    p.setPen(pen);
+    if (x1 == x2 && y1 == y2)
+      p.drawPoint(x1, y1);
+    else
+      p.drawLine(x1, y1, x2, y2);
+    p.restore();
+  });
+}
+
+void Graphics::drawString(const std::string& text, int x, int y) {
+  const QColor c = qcolor(fore_);
+  const QFont f = fontFor(font_, size_, bold_, italic_);
+  const QString t = detail::qs(text);
+  surface_->paint([=](QPainter& p) {
+    p.save();
+    p.setFont(f);
+    p.setPen(c);
+    p.drawText(QPointF(x, y), t);
+    p.restore();
+  });
+}
+
+void Graphics::drawPicture(const Picture& pic, int x, int y) {
+  drawPicture(pic, x, y, pic.width(), pic.height(), 0, 0, pic.width(), pic.height());
+}
+
+void Graphics::drawPicture(const Picture& pic, int x, int y, int w, int h, int sx, int sy, int sw,
+                           int sh) {
+  if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
+  const QRectF dst(x, y, w, h), src(sx, sy, sw, sh);
+  if (pic.isRecorded()) {
+    std::shared_ptr<const Picture> keep = pic.shared_from_this();
+    surface_->paint([=](QPainter& p) { keep->drawInto(p, dst, src); });
+  } else {
+    // A raster picture is copied (cheaply, Qt shares the pixels until one
+    // side changes), so later drawing into it does not change this drawing.
+    const QImage img = pic.toImage();
+    surface_->paint([=](QPainter& p) {
+      p.save();
+      if (dst.size() != src.size()) p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+      p.drawImage(dst, img, src);
+      p.restore();
+    });
+  }
+}
+
+void Graphics::drawCautionIcon(int x, int y) {
+  const int size = 48;
+  const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+  const QImage img = icon.pixmap(size, size).toImage();
+  surface_->paint([=](QPainter& p) { p.drawImage(QPointF(x, y), img); });
+}
+
+Color Graphics::pixel(int x, int y) const { return surface_->pixel(x, y); }
+
+void Graphics::erase() { surface_->clear(); }
+
+}  // namespace pf

@@ -1,0 +1,3 @@
+brm_gtest(platform_application_test SOURCES application_test.cpp LIBS brm_platform)
+target_compile_definitions(platform_application_test PRIVATE
+  BRM_TEST_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} BRM_TEST_VERSION_BUG=${PROJECT_VERSION_PATCH})

@@ -1,0 +1,63 @@
+// The start-up routine and the event loop as runApplication runs them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "platform/application.h"
+#include "platform/window.h"
+
+namespace {
+
+char arg0[] = "application_test";
+char* argv[] = {arg0, nullptr};
+int argc = 1;
+
+class QuittingApp : public pf::Application {
+ public:
+  int opens = 0;
+  void Event_Open() override {
+    ++opens;
+    quit(7);
+  }
+};
+
+class PlatformRunApplication : public ::testing::Test {
+ protected:
+  void SetUp() override { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+};
+
+TEST_F(PlatformRunApplication, RaisesTheApplicationsOpenOnceTheLoopRunsAndEndsWithTheQuitCode) {
+  QuittingApp app;
+  bool loopRunning = true;
+  const int code = pf::runApplication(argc, argv, [&] {
+    app.registerAsApplication();
+    loopRunning = QCoreApplication::instance() != nullptr && app.opens == 0;
+    new pf::Window();  // released before Qt goes down
+  });
+  EXPECT_TRUE(loopRunning);
+  EXPECT_EQ(code, 7);
+  EXPECT_EQ(app.opens, 1);
+  EXPECT_TRUE(pf::Window::openWindows().empty());
+}
+
+TEST_F(PlatformRunApplication, AFailingStartUpEndsWithANonZeroCodeAndAMessage) {
+  testing::internal::CaptureStderr();
+  const int code = pf::runApplication(argc, argv, [] { throw std::runtime_error("no menu bar"); });
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(code, 0);
+  EXPECT_NE(err.find("no menu bar"), std::string::npos);
+}
+
+TEST(PlatformApplication, IsMissingUntilRegisteredAndKnowsTheBuildsVersion) {
+  EXPECT_FALSE(pf::Application::exists());
+  EXPECT_THROW(pf::Application::current(), pf::NilObjectException);
+  pf::Application app;
+  app.registerAsApplication();
+  EXPECT_EQ(&pf::Application::current(), &app);
+  EXPECT_EQ(app.majorVersion(), BRM_TEST_VERSION_MAJOR);
+  EXPECT_EQ(app.bugVersion(), BRM_TEST_VERSION_BUG);
+  pf::setApplicationFolder("/opt/brm");
+  EXPECT_EQ(pf::resourcesFolder(), "/opt/brm/Resources");
+}
+
+}  // namespace

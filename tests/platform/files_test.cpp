@@ -1,0 +1,140 @@
+// Whole-file reading and atomic writing, folder listing, type and creator codes.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace files = pf::files;
+
+class PlatformFiles : public ::testing::Test {
+ protected:
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("brm-files-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir);
+  }
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+  void put(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+};
+
+TEST_F(PlatformFiles, ReadAllGivesTheBytesWhole) {
+  const std::string bytes("\xC5\xD0\xD3\xC6\r\n\0x", 8);
+  put("a.eps", bytes);
+  EXPECT_EQ(files::readAll(path("a.eps")), bytes);
+  EXPECT_EQ(files::readPrefix(path("a.eps"), 4), bytes.substr(0, 4));
+  EXPECT_EQ(files::readPrefix(path("."), 4), "");
+}
+
+struct RefusedRead {
+  const char* name;
+  const char* what;  // the reason named in the message
+};
+
+class PlatformReadAllRefuses : public PlatformFiles, public ::testing::WithParamInterface<RefusedRead> {};
+
+TEST_P(PlatformReadAllRefuses, WithAMessageNamingTheFileAndTheReason) {
+  put("big", std::string(101, 'x'));
+  fs::create_directory(dir / "folder");
+  const std::string target = path(GetParam().name);
+  try {
+    files::readAll(target, 100);
+    FAIL() << "no exception";
+  } catch (const pf::IOException& e) {
+    EXPECT_NE(std::string(e.what()).find("Cannot open \"" + target + "\""), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(GetParam().what), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlatformReadAllRefuses,
+                         ::testing::Values(RefusedRead{"folder", "not a regular file"},
+                                           RefusedRead{"big", "larger than 100 bytes"},
+                                           RefusedRead{"missing", "no such file"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlatformFiles, AnAtomicWriteReplacesTheFileWhole) {
+  put("doc.eps", "old");
+  files::writeAtomically(path("doc.eps"), std::string("new\0\r\n", 6));
+  EXPECT_EQ(files::readAll(path("doc.eps")), std::string("new\0\r\n", 6));
+  EXPECT_EQ(files::list(dir.string()), std::vector<std::string>{"doc.eps"});
+}
+
+// A write that fails half-way (the file-size limit stops it even for root).
+TEST_F(PlatformFiles, AWriteThatFailsLeavesTheOldFileWholeAndNoTemporaryFile) {
+  put("doc.eps", "old contents");
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  EXPECT_THROW(files::writeAtomically(path("doc.eps"), std::string(100000, 'x')), pf::IOException);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(files::readAll(path("doc.eps")), "old contents");
+  EXPECT_EQ(files::list(dir.string()), std::vector<std::string>{"doc.eps"});
+}
+
+TEST_F(PlatformFiles, AWriteIntoAReadOnlyFolderFailsAndLeavesTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  put("doc.eps", "old");
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_THROW(files::writeAtomically(path("doc.eps"), "new"), pf::IOException);
+  EXPECT_EQ(files::readAll(path("doc.eps")), "old");
+}
+
+TEST_F(PlatformFiles, TypeAndCreatorCodesRoundTripAndSurviveARename) {
+  put("doc.eps", "x");
+  EXPECT_FALSE(files::typeCode(path("doc.eps")));
+  ASSERT_TRUE(files::setCodes(path("doc.eps"), "EPSF", "KTVP"));
+  files::rename(path("doc.eps"), path("doc.ps"));
+  EXPECT_EQ(files::typeCode(path("doc.ps")), "EPSF");
+  EXPECT_EQ(files::creatorCode(path("doc.ps")), "KTVP");
+  EXPECT_FALSE(files::setCodes(path("missing"), "EPSF", "KTVP"));
+}
+
+TEST_F(PlatformFiles, ListingShowsHiddenEntriesSortedByName) {
+  for (const char* n : {"b.eps", "._a.eps", "A.eps", "a.eps"}) put(n, "x");
+  fs::create_directory(dir / "sub");
+  EXPECT_EQ(files::list(dir.string()), (std::vector<std::string>{"._a.eps", "A.eps", "a.eps", "b.eps", "sub"}));
+  EXPECT_TRUE(files::list(path("missing")).empty());
+}
+
+TEST_F(PlatformFiles, RenameReplacesAndRemoveDeletes) {
+  put("a", "1");
+  put("b", "2");
+  files::rename(path("a"), path("b"));
+  EXPECT_EQ(files::readAll(path("b")), "1");
+  files::remove(path("b"));
+  EXPECT_FALSE(files::exists(path("b")));
+  EXPECT_NO_THROW(files::remove(path("b")));
+  EXPECT_THROW(files::rename(path("none"), path("c")), pf::IOException);
+  EXPECT_EQ(files::join("/x/", "y"), "/x/y");
+  EXPECT_EQ(files::fileName("/x/y.eps"), "y.eps");
+}
+
+TEST(PlatformFileTypes, ARegisteredTypeIsFoundByNameAndReplacedByTheSameName) {
+  pf::clearFileTypes();
+  pf::registerFileType({"BRMKEPSF", ".eps", "EPSF", "KTVP"});
+  pf::registerFileType({"BRMKEPSF", ".epsf", "EPSF", "KTVP"});
+  ASSERT_TRUE(pf::findFileType("BRMKEPSF"));
+  EXPECT_EQ(pf::findFileType("BRMKEPSF")->extensions, ".epsf");
+  EXPECT_EQ(pf::findFileType("Other"), nullptr);
+}
+
+}  // namespace

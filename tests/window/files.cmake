@@ -1,0 +1,3 @@
+brm_gtest(files_test
+  SOURCES files_save_test.cpp files_open_test.cpp files_export_print_test.cpp files_menu_test.cpp
+  LIBS brm_gui GUI)

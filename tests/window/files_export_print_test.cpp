@@ -1,0 +1,202 @@
+// Export to PDF through Ghostscript and Print: the PDF stands under the chosen
+// name and nowhere else, a failed conversion changes nothing on disk, and the
+// printed code stands at (50, 50) at its nominal size.
+#include <regex>
+
+#include <QFileInfo>
+
+#include "platform/numtext.h"
+#include "tests/window/files_fixture.h"
+
+namespace {
+
+// "Page size: 79.37 x 28.35 pts" of pdfinfo.
+std::pair<double, double> pageSize(const std::string& info) {
+  std::smatch m;
+  if (!std::regex_search(info, m, std::regex(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)"))) return {-1, -1};
+  return {std::stod(m[1]), std::stod(m[2])};
+}
+
+// The smallest rectangle holding every dark pixel; empty when there is none.
+QRect darkArea(const QImage& page) {
+  QRect area;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 128) area |= QRect(x, y, 1, 1);
+  return area;
+}
+
+class ExportTest : public FilesTest {
+ protected:
+  void drawLabel() {
+    setEntries({"123", "45"});
+    pressDraw();
+    ASSERT_TRUE(Globals::theSurfacePic);
+    dialogs->saveAnswer = path("label.pdf");
+  }
+  // The converter's private folder is gone once the command ends.
+  void expectNothingLeftBehind() {
+    for (const filetest::ConvertCall& call : dialogs->conversions) {
+      EXPECT_FALSE(QFileInfo(QString::fromStdString(call.ps)).dir().exists()) << call.ps;
+      EXPECT_NE(call.ps.rfind(dir.path().toStdString(), 0), 0u) << "converted beside the target";
+    }
+  }
+};
+
+TEST_F(ExportTest, LeavesARealPdfUnderTheChosenName) {
+  drawLabel();
+  const double widthPts = Globals::theCodeWidth / Globals::theIS;
+  const double heightPts = Globals::theHeight / Globals::theIS;
+
+  EXPECT_FALSE(w->_FileExport_Action());
+
+  EXPECT_TRUE(dialogs->errors.empty()) << dialogs->errors.front();
+  ASSERT_EQ(dialogs->conversions.size(), 1u);
+  EXPECT_TRUE(dialogs->conversions[0].psExisted);
+  EXPECT_EQ(folderEntries(), QStringList{"label.pdf"});
+  expectNothingLeftBehind();
+  const std::string pdf = filetest::readFile(dir.filePath("label.pdf"));
+  ASSERT_TRUE(pdf.starts_with("%PDF"));
+
+  FILES_TOOL(info, "pdfinfo", dir.filePath("label.pdf"));
+  ASSERT_EQ(info->exitCode, 0) << info->err;
+  const auto [pageW, pageH] = pageSize(info->out);
+  EXPECT_NEAR(pageW, widthPts, 1.0) << info->out;
+  EXPECT_NEAR(pageH, heightPts, 1.0) << info->out;
+
+  FILES_TOOL(ink, "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=inkcov", "-o", "-",
+             dir.filePath("label.pdf"));
+  ASSERT_EQ(ink->exitCode, 0) << ink->err;
+  const std::vector<double> plates = filetest::inkCoverage(ink->out);
+  EXPECT_EQ(plates[0], 0.0) << ink->out;
+  EXPECT_EQ(plates[1], 0.0) << ink->out;
+  EXPECT_EQ(plates[2], 0.0) << ink->out;
+  EXPECT_GT(plates[3], 0.0) << ink->out;
+}
+
+TEST_F(ExportTest, LeavesAPostScriptFileOfTheSameNameAlone) {
+  drawLabel();
+  filetest::writeFile(dir.filePath("label.ps"), "someone's own PostScript\n");
+
+  w->_FileExport_Action();
+
+  EXPECT_TRUE(dialogs->errors.empty()) << dialogs->errors.front();
+  EXPECT_EQ(folderEntries(), (QStringList{"label.pdf", "label.ps"}));
+  EXPECT_EQ(filetest::readFile(dir.filePath("label.ps")), "someone's own PostScript\n");
+  EXPECT_TRUE(filetest::readFile(dir.filePath("label.pdf")).starts_with("%PDF"));
+}
+
+struct ConverterCase {
+  const char* what;
+  filetest::FileDialogs::Converter converter;
+  bool ghostscriptMissing;
+  bool oldPdf;
+};
+void PrintTo(const ConverterCase& c, std::ostream* os) { *os << c.what; }
+
+class ExportFailure : public ExportTest, public ::testing::WithParamInterface<ConverterCase> {};
+
+TEST_P(ExportFailure, TellsTheUserAndLeavesTheTargetAsItWas) {
+  const ConverterCase& c = GetParam();
+  drawLabel();
+  dialogs->converter = c.converter;
+  if (c.ghostscriptMissing) qputenv("PATH", dir.filePath("no-tools").toLocal8Bit());
+  if (c.oldPdf) filetest::writeFile(dir.filePath("label.pdf"), "%PDF-1.4 the old one\n");
+  const QStringList before = folderEntries();
+
+  w->_FileExport_Action();
+
+  expectOneErrorNaming("label.pdf");
+  EXPECT_EQ(folderEntries(), before);
+  if (c.oldPdf) {
+    EXPECT_EQ(filetest::readFile(dir.filePath("label.pdf")), "%PDF-1.4 the old one\n");
+  }
+  expectNothingLeftBehind();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Converters, ExportFailure,
+    ::testing::Values(
+        ConverterCase{"fails", filetest::FileDialogs::Converter::Fails, false, true},
+        ConverterCase{"makes_no_pdf", filetest::FileDialogs::Converter::WritesNothing, false, false},
+        ConverterCase{"ghostscript_missing", filetest::FileDialogs::Converter::Ghostscript, true,
+                      true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+class PrintTest : public FilesTest {
+ protected:
+  // The printed page at one pixel per point.
+  QImage printedPage() {
+    const QString stem = dir.filePath("page");
+    const std::optional<filetest::ToolResult> r =
+        filetest::runTool("pdftoppm", {"-r", "72", "-png", "-singlefile", dir.filePath("page.pdf"), stem});
+    if (!r || r->exitCode != 0) return {};
+    return QImage(stem + ".png");
+  }
+};
+
+TEST_F(PrintTest, PrintsTheCodeAt50x50AtItsNominalSize) {
+  if (!filetest::runTool("pdftoppm", {"-v"})) GTEST_SKIP() << "pdftoppm is not installed";
+  // Without margins the code's edges are the bars' edges, which show on the page.
+  setEntries({"123"});
+  field("MarginText").setText("0");
+  dialogs->printTo = path("page.pdf");
+
+  EXPECT_FALSE(w->_FilePrint_Action());
+
+  EXPECT_TRUE(dialogs->errors.empty()) << dialogs->errors.front();
+  EXPECT_TRUE(dialogs->printed);
+  ASSERT_GT(Globals::theCodeWidth, 0.0);
+  const int widthPts = num::ToInt(Globals::theCodeWidth / Globals::theIS);
+  const int heightPts = num::ToInt(Globals::theHeight / Globals::theIS);
+  const QImage page = printedPage();
+  ASSERT_FALSE(page.isNull());
+  const QRect code = darkArea(page);
+  EXPECT_NEAR(code.left(), 50, 1);
+  EXPECT_NEAR(code.top(), 50, 1);
+  EXPECT_NEAR(code.width(), widthPts, 1);
+  EXPECT_NEAR(code.height(), heightPts, 1);
+}
+
+TEST_F(PrintTest, CancelRendersNothingAndLeavesTheRenderGeometry) {
+  setEntries({"123"});
+  pressDraw();
+  const pf::Picture* shown = Globals::theSurfacePic.get();
+  // Values no rendering of this document gives.
+  Globals::theCodeWidth = 1234.5;
+  Globals::theHeight = 678.25;
+  Globals::theRat = 0.5f;
+  Globals::theCodeWidthDisplay = 9.5;
+  Globals::theCodeHeightDisplay = 8.5;
+  const int erasesBefore = erases;
+
+  w->_FilePrint_Action();
+
+  EXPECT_EQ(dialogs->printDialogs, 1);
+  EXPECT_FALSE(dialogs->printed);
+  EXPECT_EQ(Globals::theCodeWidth, 1234.5);
+  EXPECT_EQ(Globals::theHeight, 678.25);
+  EXPECT_EQ(Globals::theRat, 0.5f);
+  EXPECT_EQ(Globals::theCodeWidthDisplay, 9.5);
+  EXPECT_EQ(Globals::theCodeHeightDisplay, 8.5);
+  EXPECT_EQ(erases, erasesBefore);
+  EXPECT_EQ(Globals::theSurfacePic.get(), shown);
+  EXPECT_TRUE(dialogs->errors.empty());
+}
+
+// No bars and no margins: there is no code picture, and the page goes out empty.
+TEST_F(PrintTest, NothingToDrawPrintsAnEmptyPage) {
+  field("MarginText").setText("0");
+  dialogs->printTo = path("page.pdf");
+
+  w->_FilePrint_Action();
+
+  EXPECT_TRUE(dialogs->errors.empty()) << dialogs->errors.front();
+  EXPECT_TRUE(dialogs->printed);
+  if (!filetest::runTool("pdftoppm", {"-v"})) GTEST_SKIP() << "pdftoppm is not installed";
+  const QImage page = printedPage();
+  ASSERT_FALSE(page.isNull());
+  EXPECT_TRUE(darkArea(page).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The engine's named operations as the rest of the program calls them: each
+// takes the document from the main window as it stands at the call and hands
+// it to the plain functions of engine/. The code picture is a recorded
+// picture: it keeps its rectangles and rasterises them only at the scale it is
+// drawn at, so a picture at five pixels per point costs no more than its bars.
+#include <array>
+#include <string>
+
+#include "engine/bars.h"
+#include "engine/globals.h"
+#include "engine/layout.h"
+#include "platform/canvas.h"
+#include "platform/controls.h"
+#include "window/globals_window.h"
+#include "window/window1.h"
+
+namespace {
+
+const std::array<const char*, kEntryCount> kEntryFields = {
+    "DataEntry1", "DataEntry2", "DataEntry3", "DataEntry4",
+    "DataEntry5", "DataEntry6", "DataEntry7", "DataEntry8"};
+const std::array<const char*, kEntryCount> kSwatches = {
+    "Canvas1", "Canvas2", "Canvas3", "Canvas4", "Canvas5", "Canvas6", "Canvas7", "Canvas8"};
+
+std::string textOf(const Window1& w, const char* name) {
+  return w.find<pf::TextField>(name).text();
+}
+
+engine::EntryTexts entryTexts() {
+  const Window1& w = Window1::instance();
+  engine::EntryTexts texts;
+  for (size_t i = 0; i < texts.size(); ++i) texts[i] = textOf(w, kEntryFields[i]);
+  return texts;
+}
+
+pf::Color toColor(Rgb c) { return pf::Color::rgb(c.r, c.g, c.b); }
+
+void fill(pf::Graphics& g, const std::vector<engine::FillRect>& rects) {
+  for (const engine::FillRect& r : rects) {
+    g.setForeColor(toColor(r.colour));
+    g.fillRect(r.x, r.y, r.w, r.h);
+  }
+}
+
+}  // namespace
+
+Document Globals::snapshot() {
+  const Window1& w = Window1::instance();
+  Document d;
+  for (size_t i = 0; i < kEntryCount; ++i) {
+    d.entries[i] = textOf(w, kEntryFields[i]);
+    // The entry colour lives only in the swatch's drawing context.
+    d.colours[i] = Rgb::fromValue(w.find<pf::Canvas>(kSwatches[i]).graphics().foreColor().value);
+  }
+  d.mag = textOf(w, "MagText");
+  d.height = textOf(w, "HeightText");
+  d.bwa = textOf(w, "GuardBarText");
+  d.margin = textOf(w, "MarginText");
+  d.expansion = Globals::theExpansion;
+  return d;
+}
+
+std::string Globals::DecToBinary(const std::string& text) { return engine::DecToBinary(text); }
+std::string Globals::BinaryAssemble() { return engine::BinaryAssemble(entryTexts()); }
+std::string Globals::BinaryFlag() { return engine::BinaryFlag(entryTexts()); }
+std::string Globals::BinaryBreak() { return engine::BinaryBreak(entryTexts()); }
+int32_t Globals::BinaryMeasure() { return engine::BinaryMeasure(entryTexts()); }
+
+pf::PicturePtr Globals::DrawMain(double scale) {
+  const engine::CodeRender r = engine::renderCode(snapshot(), scale, Globals::units());
+  engine::applyGeometry(r);
+  if (!r.hasPicture) return nullptr;
+  pf::PicturePtr pic = pf::Picture::NewRecordedPicture(r.width, r.height);
+  fill(pic->graphics(), r.rects);
+  return pic;
+}
+
+pf::PicturePtr Globals::DrawTest() {
+  const engine::OneBitRender r = engine::renderOneBit(snapshot(), Globals::units());
+  engine::applyGeometry(r);
+  if (!r.hasPicture) return nullptr;
+  pf::PicturePtr pic = pf::Picture::NewPicture(r.width, r.height, 1);
+  if (pic) fill(pic->graphics(), r.rects);
+  return pic;
+}

@@ -1,0 +1,135 @@
+// The file commands of the main window. Nothing a command does may cost the
+// user a file: the whole document is built in memory before any file is
+// touched, files are replaced only by a complete new copy, and a failure stops
+// the command with a message that names the file and the reason.
+#include <memory>
+#include <string>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "app/file_types.h"
+#include "engine/globals.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/numtext.h"
+#include "platform/picture.h"
+#include "window/globals_window.h"
+#include "window/window1.h"
+
+namespace {
+
+std::string quoted(const std::string& path) { return "\"" + pf::files::fileName(path) + "\""; }
+
+// The whole EPS document for the window's document. Throws IOException naming
+// `target` and saying why it was not `verb` ("saved", "exported").
+std::string buildDocument(Window1& w, const std::string& target, const std::string& verb) {
+  // Until the first redraw there is no preview to put in the document; drawn
+  // now, the window also shows the code that goes into the file.
+  if (!Globals::theSurfacePic) w.redraw();
+  try {
+    return Globals::PS_Standard();
+  } catch (const pf::IOException& e) {
+    throw pf::IOException(quoted(target) + " was not " + verb + ": " + e.what());
+  }
+}
+
+// The PDF of the EPS document. The converter works in a private folder of
+// ours, so no file beside the target is ever made, replaced or removed, and
+// no character of the user's file name reaches the converter's arguments.
+std::string convertedToPdf(const std::string& eps, const std::string& target) {
+  const std::string failed = quoted(target) + " was not exported: ";
+  QTemporaryDir work(QDir::tempPath() + "/brindlemark-export-XXXXXX");
+  if (!work.isValid())
+    throw pf::IOException(failed + "no temporary folder could be made (" +
+                          work.errorString().toStdString() + ").");
+  const std::string ps = work.filePath("document.ps").toStdString();
+  const std::string pdf = work.filePath("document.pdf").toStdString();
+  std::string bytes;
+  try {
+    pf::files::writeAtomically(ps, eps);
+    const pf::ConverterResult converted = pf::dialogs().convertToPdf(ps, pdf);
+    if (!converted.ok) throw pf::IOException(converted.message);
+    bytes = pf::files::readAll(pdf);
+  } catch (const pf::IOException& e) {
+    throw pf::IOException(failed + e.what());
+  }
+  if (!bytes.starts_with("%PDF")) throw pf::IOException(failed + "the converter made no PDF.");
+  return bytes;
+}
+
+}  // namespace
+
+std::string Globals::DecimalAssemble() {
+  const Window1& w = Window1::instance();
+  std::string joined = w.find<pf::TextField>("DataEntry1").text();
+  for (int n = 2; n <= kEntryCount; ++n) {
+    const std::string text = w.find<pf::TextField>("DataEntry" + num::StrInt(n)).text();
+    if (!text.empty()) joined += "-" + text;
+  }
+  return joined;
+}
+
+bool Window1::_FileExport_Action() {
+  pf::guard([this] {
+    const std::string offered = "BrMk," + Globals::DecimalAssemble() + ".pdf";
+    const auto target = pf::dialogs().saveFile(FileTypes::pBRMKPDF, offered);
+    if (!target) return;
+    const std::string eps = buildDocument(*this, *target, "exported");
+    pf::files::writeAtomically(*target, convertedToPdf(eps, *target));
+  });
+  return false;
+}
+
+bool Window1::_FileSave_Action() {
+  pf::guard([this] {
+    const std::string offered = "BrMk," + Globals::DecimalAssemble() + ".eps";
+    const auto path = pf::dialogs().saveFile(FileTypes::pBRMKEPSF, offered);
+    if (!path) return;
+    const std::string bytes = buildDocument(*this, *path, "saved");
+    pf::files::writeAtomically(*path, bytes);
+    // The document is whole on disk by now. A disk that cannot store the
+    // codes still holds a good document, so the file stays and the user hears why.
+    if (!pf::files::setCodes(*path, "EPSF", "KTVP"))
+      pf::reportError(quoted(*path) + " was saved, but this disk cannot store its file type \"EPSF\" "
+                      "and creator \"KTVP\".");
+  });
+  return false;
+}
+
+bool Window1::_FileOpen_Action() {
+  pf::guard([this] {
+    if (const auto path = pf::dialogs().openFile(FileTypes::pBRMKEPSF)) {
+      // A file that cannot be read throws here: the document stays as it is
+      // and, with nothing new to show, there is no redraw.
+      Globals::PrefsIn(pf::files::readAll(*path));
+    }
+    redraw();
+  });
+  return false;
+}
+
+bool Window1::_FilePrint_Action() {
+  pf::guard([] {
+    const std::unique_ptr<pf::PrintJob> job = pf::dialogs().print();
+    if (!job) return;
+    const pf::PicturePtr code = Globals::DrawMain(Globals::theIS);
+    // Nothing to draw: the page goes out empty when the job ends.
+    if (!code) return;
+    // Reduced by the image scale to one unit per point, the page's unit, so
+    // the code prints at its nominal size.
+    const int sourceW = num::ToInt(Globals::theCodeWidth);
+    const int sourceH = num::ToInt(Globals::theHeight);
+    const int pageW = num::ToInt(Globals::theCodeWidth / Globals::theIS);
+    const int pageH = num::ToInt(Globals::theHeight / Globals::theIS);
+    job->page().drawPicture(*code, 50, 50, pageW, pageH, 0, 0, sourceW, sourceH);
+  });
+  return false;
+}
+
+bool Window1::_FormatsTemplateName_Action(int index) {
+  pf::guard([index] { Globals::OpenTemplate(index); });
+  return false;
+}
