@@ -24,6 +24,8 @@ Application* registered = nullptr;
 std::optional<int> exitAsked;
 std::string folderOverride;
 
+bool shutdownRegistered = false;
+
 std::vector<std::function<void()>>& shutdownHooks() {
   static std::vector<std::function<void()>> hooks;
   return hooks;
@@ -31,6 +33,7 @@ std::vector<std::function<void()>>& shutdownHooks() {
 
 // Windows and whatever the program keeps of Qt go while Qt is still there.
 void shutdown() {
+  shutdownRegistered = false;  // a later QApplication registers afresh
   detail::destroyAllWindows();
   auto hooks = std::move(shutdownHooks());
   shutdownHooks().clear();
@@ -38,9 +41,8 @@ void shutdown() {
 }
 
 void registerShutdown() {
-  static bool done = false;
-  if (done || !qApp) return;
-  done = true;
+  if (shutdownRegistered || !qApp) return;
+  shutdownRegistered = true;
   qAddPostRoutine(shutdown);
 }
 

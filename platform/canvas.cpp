@@ -101,7 +101,9 @@ class CanvasWidget : public QWidget {
     });
   }
   void mousePressEvent(QMouseEvent* e) override {
-    if (!canvas_ || e->button() != Qt::LeftButton) return;
+    // A canvas that does not listen leaves the click to its window.
+    if (!canvas_ || !canvas_->MouseDown) return e->ignore();
+    if (e->button() != Qt::LeftButton) return;
     canvas_->pressMouse(e->position().toPoint().x(), e->position().toPoint().y());
   }
   void mouseReleaseEvent(QMouseEvent* e) override {

@@ -69,7 +69,9 @@ void Graphics::drawPicture(const Picture& pic, int x, int y, int w, int h, int s
                            int sh) {
   if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
   const QRectF dst(x, y, w, h), src(sx, sy, sw, sh);
-  if (pic.isRecorded()) {
+  // A recorded picture drawn into itself would replay itself for ever: it
+  // draws what it shows now instead.
+  if (pic.isRecorded() && &pic.surfaceOf() != surface_.get()) {
     std::shared_ptr<const Picture> keep = pic.shared_from_this();
     surface_->paint([=](QPainter& p) { keep->drawInto(p, dst, src); });
   } else {

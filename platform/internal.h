@@ -1,4 +1,4 @@
-// Pieces that the platform's own source files share and nothing outside uses.
+// Helpers that the platform's own source files share and nothing outside uses.
 #pragma once
 
 #include <string>

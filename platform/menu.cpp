@@ -102,11 +102,11 @@ void installKeyFilter() {
 // Menus are Qt widgets: they must go before the QApplication does, even when
 // the bar that holds them lives in static state.
 void releaseAllQtMenus();
+bool releaseRegistered = false;
 
 void registerRelease() {
-  static bool registered = false;
-  if (registered || !qApp) return;
-  registered = true;
+  if (releaseRegistered || !qApp) return;
+  releaseRegistered = true;
   qAddPostRoutine(releaseAllQtMenus);
 }
 
@@ -381,6 +381,7 @@ QMenuBar* MenuBar::qmenuBar() const { return qbar_; }
 namespace {
 
 void releaseAllQtMenus() {
+  releaseRegistered = false;
   for (MenuBar* b : liveBars()) {
     forEachItem(b->menus(), [](MenuItem& i) {
       if (i.menu()) delete i.menu();

@@ -111,7 +111,11 @@ void Picture::drawInto(QPainter& painter, const QRectF& dst, const QRectF& src) 
   painter.save();
   painter.setClipRect(dst, Qt::IntersectClip);
   if (recorded_) {
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Reduced, the rectangles are blended by how much of each pixel they
+    // cover, as an averaging reduction of the full raster would: a bar
+    // narrower than a pixel still shows instead of rounding away.
+    const bool reduced = dst.width() < src.width() || dst.height() < src.height();
+    painter.setRenderHint(QPainter::Antialiasing, reduced);
     painter.translate(dst.x(), dst.y());
     painter.scale(dst.width() / src.width(), dst.height() / src.height());
     painter.translate(-src.x(), -src.y());

@@ -48,6 +48,8 @@ class Picture : public std::enable_shared_from_this<Picture> {
   static constexpr long long kMaxPixels = 64ll << 20;
 
  private:
+  friend class Graphics;
+  const Surface& surfaceOf() const { return const_cast<Picture*>(this)->graphics_->surface(); }
   Picture(int w, int h, int depth, bool recorded);
   class RasterSurface;
   class RecordSurface;

@@ -16,7 +16,7 @@ using pftest::PlatformGui;
 using pftest::TestWindow;
 using Kind = pf::MenuItem::Kind;
 
-struct Spec {
+struct ItemRow {
   const char* name;
   const char* text;
   const char* shortcut;
@@ -24,7 +24,7 @@ struct Spec {
   Kind kind = Kind::Normal;
 };
 
-std::unique_ptr<pf::MenuItem> item(const Spec& s) {
+std::unique_ptr<pf::MenuItem> item(const ItemRow& s) {
   auto i = std::make_unique<pf::MenuItem>(s.kind);
   i->setName(s.name);
   i->setText(s.text);
@@ -33,9 +33,9 @@ std::unique_ptr<pf::MenuItem> item(const Spec& s) {
   return i;
 }
 
-void addMenu(pf::MenuBar& bar, const char* name, const char* text, std::vector<Spec> items) {
+void addMenu(pf::MenuBar& bar, const char* name, const char* text, std::vector<ItemRow> items) {
   bar.append(item({name, text, "", false}));
-  for (const Spec& s : items) bar.find(name)->append(item(s));
+  for (const ItemRow& s : items) bar.find(name)->append(item(s));
 }
 
 class RecordingApp : public pf::Application {
@@ -60,6 +60,7 @@ class PlatformMenu : public PlatformGui {
     addMenu(*bar, "UntitledMenu2", "File",
             {{"FileOpen", "Open", "Cmd+O", false},
              {"FileExport", "Export...", "Cmd+E", false},
+             {"FileSelect", "Select All", "Cmd+A", false},
              {"UntitledMenu5", "-", "", false},
              {"FileQuit", "Quit", "Cmd+Q", true, Kind::Quit}});
     addMenu(*bar, "UntitledMenu1", "Edit",
@@ -162,8 +163,10 @@ TEST_F(PlatformMenu, OpeningAMenuRunsThePass) {
 
 struct KeyCase {
   const char* name;
+  Qt::Key key;
+  const char* item;
   bool enabledByWindow;
-  bool intoField;  // typed into a focused line edit, which keeps Ctrl+E for itself
+  bool intoField;  // typed into a focused line edit, which would take Ctrl+A for itself
   int runs;
 };
 
@@ -172,8 +175,8 @@ class PlatformShortcut : public PlatformMenu, public ::testing::WithParamInterfa
 TEST_P(PlatformShortcut, WithNoMenuOpenRunsThePassAndThenTheItemOnlyWhenEnabled) {
   const KeyCase& c = GetParam();
   int runs = 0;
-  w->bindMenuHandler("FileExport", [&] { return ++runs, false; });
-  if (c.enabledByWindow) enableInWindow({"FileExport"});
+  w->bindMenuHandler(c.item, [&] { return ++runs, false; });
+  if (c.enabledByWindow) enableInWindow({c.item});
   QWidget* target = w->host();
   if (c.intoField) {
     activate(*w);
@@ -182,20 +185,21 @@ TEST_P(PlatformShortcut, WithNoMenuOpenRunsThePassAndThenTheItemOnlyWhenEnabled)
     field->lineEdit()->setCursorPosition(0);
     target = field->lineEdit();
   }
-  find("FileExport").setEnabled(true);  // stale: the pass must decide
-  QTest::keyClick(target, Qt::Key_E, Qt::ControlModifier);
+  find(c.item).setEnabled(true);  // stale: the pass must decide
+  QTest::keyClick(target, c.key, Qt::ControlModifier);
   EXPECT_EQ(runs, c.runs);
-  EXPECT_EQ(log.back(), "window enabling");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "window enabling");  // the pass ran first
   if (c.intoField) {
-    EXPECT_EQ(field->lineEdit()->cursorPosition(), 0);  // the field did not take it
+    EXPECT_FALSE(field->lineEdit()->hasSelectedText());  // the field did not take the key
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PlatformShortcut,
-                         ::testing::Values(KeyCase{"Enabled", true, false, 1},
-                                           KeyCase{"StaysDisabled", false, false, 0},
-                                           KeyCase{"EnabledInAField", true, true, 1},
-                                           KeyCase{"DisabledInAField", false, true, 0}),
+                         ::testing::Values(KeyCase{"Enabled", Qt::Key_E, "FileExport", true, false, 1},
+                                           KeyCase{"StaysDisabled", Qt::Key_E, "FileExport", false, false, 0},
+                                           KeyCase{"EnabledInAField", Qt::Key_A, "FileSelect", true, true, 1},
+                                           KeyCase{"DisabledInAField", Qt::Key_A, "FileSelect", false, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlatformMenu, TheEditItemsFollowAndActOnTheFocusedField) {

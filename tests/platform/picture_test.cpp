@@ -1,4 +1,5 @@
 // Pictures and the drawing operations as the code picture and the preview use them.
+
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -64,31 +65,42 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"Diagonal", 0, 0, 2, 2, {"0,0", "1,1", "2,2"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Bars as the code picture holds them: x, width, colour, at five pixels per point.
+// Bars as the code picture holds them: x, width, colour, at five pixels per point,
+// most with edges that fall inside a pixel once reduced to one pixel per point.
 struct Bar {
   int x, w;
   pf::Color c;
 };
-const std::vector<Bar> kBars = {{10, 5, kBlack}, {25, 15, kOdd}, {50, 5, kBlack}, {65, 15, pf::Color::rgb(255, 0, 0)}};
+const std::vector<Bar> kBars = {{3, 6, kBlack},  {12, 7, kOdd},  {31, 11, pf::Color::rgb(255, 0, 0)},
+                                {53, 9, kBlack}, {70, 15, kOdd}, {90, 10, kBlack}};
 
-TEST_F(PlatformGui, ARecordedPictureDrawnReducedEqualsItsRectanglesDrawnAtThatScale) {
+TEST_F(PlatformGui, ARecordedPictureDrawnReducedBlendsItsRectanglesByCoverage) {
   pf::PicturePtr code = pf::Picture::NewRecordedPicture(100, 50);
   ASSERT_TRUE(code->isRecorded());
   for (const Bar& b : kBars) {
     code->graphics().setForeColor(b.c);
     code->graphics().fillRect(b.x, 0, b.w, 50);
   }
+  // A bar of 2 source pixels becomes 0.4 of a pixel: it must still show.
+  code->graphics().setForeColor(kBlack);
+  code->graphics().fillRect(46, 0, 2, 50);
   pf::PicturePtr reduced = pf::Picture::NewPicture(20, 10, 32);
   reduced->graphics().drawPicture(*code, 0, 0, 20, 10, 0, 0, 100, 50);
 
-  pf::PicturePtr direct = pf::Picture::NewPicture(20, 10, 32);
-  for (const Bar& b : kBars) {
-    direct->graphics().setForeColor(b.c);
-    direct->graphics().fillRect(b.x / 5, 0, b.w / 5, 10);
-  }
-  EXPECT_EQ(reduced->toImage(), direct->toImage());
-  EXPECT_EQ(code->graphics().pixel(26, 3), kOdd);
-  EXPECT_EQ(code->toImage().pixelColor(26, 3), QColor(100, 150, 200));
+  // A pixel the reduction covers wholly keeps the exact colour; the source
+  // pixels 70..84 cover reduced pixels 14 to 16 wholly, 31..41 pixel 7.
+  EXPECT_EQ(reduced->graphics().pixel(15, 5), kOdd);
+  EXPECT_EQ(reduced->graphics().pixel(7, 5), pf::Color::rgb(255, 0, 0));
+  // Partly covered pixels lie between the bar's colour and white, and the
+  // thin bar leaves a visible grey in its column.
+  const pf::Color thin = reduced->graphics().pixel(9, 5);
+  EXPECT_LT(thin.red(), 255);
+  EXPECT_GT(thin.red(), 0);
+  EXPECT_EQ(reduced->graphics().pixel(9, 0), thin);  // the same down the whole bar
+  // White stays white between bars.
+  EXPECT_EQ(reduced->graphics().pixel(4, 5), pf::kWhite);
+  EXPECT_EQ(code->graphics().pixel(13, 3), kOdd);
+  EXPECT_EQ(code->toImage().pixelColor(13, 3), QColor(100, 150, 200));
 }
 
 TEST_F(PlatformGui, ARecordedPictureCostsItsOperationsNotItsArea) {
@@ -102,6 +114,14 @@ TEST_F(PlatformGui, ARecordedPictureCostsItsOperationsNotItsArea) {
   small->graphics().drawPicture(*huge, 0, 0, 10, 10, 0, 0, 100000, 100000);
   EXPECT_EQ(small->graphics().pixel(2, 5), pf::kWhite);
   EXPECT_EQ(small->graphics().pixel(7, 5), kOdd);
+}
+
+TEST_F(PlatformGui, ARecordedPictureDrawnIntoItselfDrawsWhatItShowedThen) {
+  pf::PicturePtr p = pf::Picture::NewRecordedPicture(10, 10);
+  p->graphics().setForeColor(kOdd);
+  p->graphics().fillRect(0, 0, 5, 10);
+  p->graphics().drawPicture(*p, 5, 0, 5, 10, 0, 0, 5, 10);
+  EXPECT_EQ(p->graphics().pixel(7, 3), kOdd);
 }
 
 TEST_F(PlatformGui, DrawingAPictureCopiesItUnscaledOrScaledFromASourceRectangle) {
