@@ -10,7 +10,10 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -25,6 +28,18 @@
 #include "tests/fixtures/worst_case.h"
 #include "window/globals_window.h"
 #include "window/window1.h"
+
+// Counts what the program allocates, so the rendering's share can be reported.
+std::atomic<long long> allocatedBytes{0}, allocations{0};
+
+void* operator new(std::size_t n) {
+  allocatedBytes += static_cast<long long>(n);
+  ++allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -72,6 +87,21 @@ void BM_RedrawWorstCase(benchmark::State& state) {
   peakAfterRedrawsKb = peakKb();
 }
 
+// The engine's share of a redraw: the code picture at the image scale as a
+// recorded picture, and the render geometry.
+void BM_DrawMainWorstCase(benchmark::State& state) {
+  long long bytes = 0, count = 0;
+  for (auto _ : state) {
+    const long long b0 = allocatedBytes, c0 = allocations;
+    pf::PicturePtr code = Globals::DrawMain(Globals::theIS);
+    bytes += allocatedBytes - b0;
+    count += allocations - c0;
+    benchmark::DoNotOptimize(code.get());
+  }
+  state.counters["bytes/call"] = double(bytes) / double(state.iterations());
+  state.counters["allocs/call"] = double(count) / double(state.iterations());
+}
+
 // What a literal raster of the code picture costs before any scaling.
 void BM_LiteralRasterFloor(benchmark::State& state) {
   for (auto _ : state) {
@@ -84,6 +114,7 @@ void BM_LiteralRasterFloor(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RedrawWorstCase)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_DrawMainWorstCase)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LiteralRasterFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 struct Summary {
