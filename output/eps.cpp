@@ -75,7 +75,8 @@ EpsOutcome failure(std::string reason) { return EpsOutcome{{}, std::move(reason)
 
 // Why the preview cannot become a TIFF preview, or the empty text.
 std::string previewFault(const std::optional<TIFFModule::Preview>& preview) {
-  if (!preview) return "There is no preview of the code yet: draw the code, then save again.";
+  if (!preview) return "There is no preview of the code: with these settings nothing can be drawn "
+                       "(check the magnification, bar height and margin).";
   const int64_t w = preview->width, h = preview->height;
   if (w < 1 || h < 1 || w > kLargestTIFFSide || h > kLargestTIFFSide)
     return "The preview of the code is " + num::StrInt(w) + " x " + num::StrInt(h) +

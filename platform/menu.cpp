@@ -209,7 +209,8 @@ void MenuItem::setText(const std::string& t) {
     menu_->setTitle(detail::literalText(t));
   else if (action_) {
     action_->setSeparator(isSeparator());
-    action_->setText(detail::literalText(t));
+    // Some styles draw a separator's text as a section title: a "-" would show.
+    action_->setText(isSeparator() ? QString() : detail::literalText(t));
   }
 }
 
@@ -253,7 +254,7 @@ void MenuItem::realise(MenuBar& bar) {
     action_ = new QAction(owner);
     QObject::connect(action_, &QObject::destroyed, [this] { action_ = nullptr; });
     action_->setSeparator(isSeparator());
-    action_->setText(detail::literalText(text_));
+    action_->setText(isSeparator() ? QString() : detail::literalText(text_));
     action_->setShortcutContext(Qt::WidgetShortcut);
     action_->setShortcut(sequenceFor(shortcut_));
     action_->setEnabled(enabled_);
