@@ -64,7 +64,7 @@ std::string minusText(double v) { return v < 0 ? num::Str(-v) : "-" + num::Str(v
 
 // The DSC grammar wants whole points in %%BoundingBox; rounding up keeps every
 // bar inside it.
-std::string wholePoints(double v) { return num::StrInt(num::ToInt(std::ceil(v))); }
+std::string wholePoints(double v) { return num::Str(std::ceil(v)); }
 
 std::string twoDigits(int v) {
   const std::string digits = num::StrInt(v);

@@ -9,6 +9,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <limits>
+
 #include "platform/errors.h"
 #include "platform/internal.h"
 #include "platform/window.h"
@@ -60,6 +62,9 @@ TextField::TextField(Window& window, std::string name)
       edit_(new detail::FieldEdit(*this, window.content())),
       filter_(std::make_unique<Filter>(*this)) {
   edit_->installEventFilter(filter_.get());
+  // A field has no length limit of its own: Qt's default of 32767 characters
+  // would cut a pasted or loaded text before the program's checks see it.
+  edit_->setMaxLength(std::numeric_limits<int>::max());
   // Code sets block the widget's signal and raise TextChange themselves, so
   // this one sees the user's edits (typing, cut, paste, undo).
   QObject::connect(edit_, &QLineEdit::textChanged, edit_, [this] {

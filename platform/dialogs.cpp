@@ -16,6 +16,7 @@
 
 #include <iostream>
 
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/internal.h"
@@ -74,7 +75,10 @@ class PrinterJob : public PrintJob {
   explicit PrinterJob(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
     printer_->setResolution(72);
     printer_->setFullPage(true);
-    painter_.begin(printer_.get());
+    // A printer that cannot start (a print-to-file path that cannot be
+    // written, a printer that went away) must not look like a printed page.
+    if (!painter_.begin(printer_.get()))
+      throw IOException("The printer could not be started" + target() + ".");
     const QRect page = printer_->pageLayout().fullRectPoints();
     graphics_ = std::make_unique<Graphics>(
         std::make_shared<PainterSurface>(painter_, page.width(), page.height()));
@@ -84,8 +88,17 @@ class PrinterJob : public PrintJob {
     if (painter_.isActive()) painter_.end();
   }
   Graphics& page() override { return *graphics_; }
+  void finish() override {
+    graphics_.reset();
+    if (painter_.isActive() && !painter_.end())
+      throw IOException("The page could not be printed" + target() + ".");
+  }
 
  private:
+  std::string target() const {
+    const QString file = printer_->outputFileName();
+    return file.isEmpty() ? std::string() : " to \"" + file.toStdString() + "\"";
+  }
   std::unique_ptr<QPrinter> printer_;
   QPainter painter_;
   std::unique_ptr<Graphics> graphics_;

@@ -15,11 +15,13 @@ class Graphics;
 struct FileType;
 
 // A printer page whose coordinates are points (72 per inch), top left (0, 0) at
-// the page's corner. The page is printed when the job is destroyed.
+// the page's corner. The page is printed by finish(), or when the job is destroyed.
 class PrintJob {
  public:
   virtual ~PrintJob() = default;
   virtual Graphics& page() = 0;
+  // Sends the page to the printer; throws IOException when that fails.
+  virtual void finish() {}
 };
 
 struct ConverterResult {

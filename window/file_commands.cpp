@@ -116,8 +116,11 @@ bool Window1::_FilePrint_Action() {
     const std::unique_ptr<pf::PrintJob> job = pf::dialogs().print();
     if (!job) return;
     const pf::PicturePtr code = Globals::DrawMain(Globals::theIS);
-    // Nothing to draw: the page goes out empty when the job ends.
-    if (!code) return;
+    // Nothing to draw: the page goes out empty.
+    if (!code) {
+      job->finish();
+      return;
+    }
     // Reduced by the image scale to one unit per point, the page's unit, so
     // the code prints at its nominal size.
     const int sourceW = num::ToInt(Globals::theCodeWidth);
@@ -125,6 +128,7 @@ bool Window1::_FilePrint_Action() {
     const int pageW = num::ToInt(Globals::theCodeWidth / Globals::theIS);
     const int pageH = num::ToInt(Globals::theHeight / Globals::theIS);
     job->page().drawPicture(*code, 50, 50, pageW, pageH, 0, 0, sourceW, sourceH);
+    job->finish();
   });
   return false;
 }

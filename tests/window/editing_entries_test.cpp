@@ -96,6 +96,14 @@ TEST_F(EditingTest, AOneMegabytePasteIsCutInOnePass) {
   EXPECT_EQ(sheetMessage(), "65534 is the MAX!");
 }
 
+// The field itself has no length limit: a long text reaches the check whole.
+TEST_F(EditingTest, ATextLongerThanQtsDefaultLimitIsKeptWhole) {
+  const std::string zeros(40'000, '0');
+  field("DataEntry1").setText(zeros + "7");
+  EXPECT_EQ(field("DataEntry1").text(), zeros + "7");
+  EXPECT_EQ(sheetMessage(), std::nullopt);
+}
+
 TEST_F(EditingTest, ALoadedEntryIsCheckedLikeATypedOne) {
   std::string block;
   auto value = [&](const std::string& v) { block += "\r%%brmk " + v; };

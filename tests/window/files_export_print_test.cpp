@@ -200,3 +200,16 @@ TEST_F(PrintTest, NothingToDrawPrintsAnEmptyPage) {
 }
 
 }  // namespace
+
+// A print to a file that cannot be written must say so, not pass for a printed page.
+TEST_F(PrintTest, APrinterThatCannotStartIsReported) {
+  setEntries({"123"});
+  dialogs->realPrinter = true;
+  dialogs->printTo = path("no-such-folder/page.pdf");
+
+  EXPECT_FALSE(w->_FilePrint_Action());
+
+  ASSERT_EQ(dialogs->errors.size(), 1u);
+  EXPECT_NE(dialogs->errors.front().find("printer"), std::string::npos) << dialogs->errors.front();
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(path("no-such-folder/page.pdf"))));
+}

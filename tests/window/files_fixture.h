@@ -91,6 +91,7 @@ class FileDialogs : public pf::Dialogs {
   std::optional<std::string> openAnswer;
   std::optional<std::string> printTo;     // the PDF a confirmed print writes; nothing: cancel
   Converter converter = Converter::Ghostscript;
+  bool realPrinter = false;  // the print goes through the program's own QPrinter job
 
   std::vector<SaveCall> saves;
   std::vector<std::string> opens;  // type names asked for
@@ -111,6 +112,7 @@ class FileDialogs : public pf::Dialogs {
   std::unique_ptr<pf::PrintJob> print() override {
     ++printDialogs;
     if (!printTo) return nullptr;
+    if (realPrinter) return pf::makePdfPrintJob(*printTo);
     return std::make_unique<PdfPrintJob>(*printTo, printed);
   }
   void openUrl(const std::string&) override {}
