@@ -1,5 +1,6 @@
 #include "platform/numtext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -34,6 +35,27 @@ size_t numberLength(std::string_view s) {
   return i;
 }
 
+// The decimal exponent of the number's first significant digit (a number
+// with no significant digit counts as tiny). Only called for numbers out of
+// a double's range, to tell the too large from the too small.
+bool isTiny(std::string_view number) {
+  long long exponent = 0;
+  if (const size_t e = number.find_first_of("eE"); e != std::string_view::npos) {
+    std::string_view digits = number.substr(e + 1);
+    const bool minus = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+    for (char c : digits) exponent = std::min(exponent * 10 + (c - '0'), 1000000000LL);
+    if (minus) exponent = -exponent;
+    number = number.substr(0, e);
+  }
+  const size_t point = std::min(number.find('.'), number.size());
+  const size_t first = number.find_first_not_of("0.");
+  if (first == std::string_view::npos) return true;
+  const long long position = first < point ? static_cast<long long>(point - first - 1)
+                                           : -static_cast<long long>(first - point);
+  return position + exponent < 0;
+}
+
 }  // namespace
 
 double Val(std::string_view text) {
@@ -50,10 +72,8 @@ double Val(std::string_view text) {
   auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
                                    std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
-    // Too large or too small for a double: decide by the exponent's sign.
-    const bool tiny = number.find("e-") != std::string_view::npos ||
-                      number.find("E-") != std::string_view::npos;
-    value = tiny ? 0.0 : std::numeric_limits<double>::max();
+    // Too large or too small for a double: decide by its order of magnitude.
+    value = isTiny(number) ? 0.0 : std::numeric_limits<double>::max();
   } else if (ec != std::errc()) {
     value = 0.0;
   }

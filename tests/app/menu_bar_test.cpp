@@ -111,6 +111,12 @@ TEST_F(MenuBarTest, MenusAndItemsComeInTheirOrderWithTheirSettings) {
       if (!item.isSeparator() && item.action()) {
         EXPECT_EQ(item.action()->shortcut(), linuxShortcut(w.shortcut));
       }
+      // A separator is a line: some styles would draw its "-" as a title.
+      if (item.isSeparator()) {
+        ASSERT_NE(item.action(), nullptr);
+        EXPECT_TRUE(item.action()->isSeparator());
+        EXPECT_TRUE(item.action()->text().isEmpty());
+      }
     }
   }
   EXPECT_EQ(formats().children()[0]->index(), 0);

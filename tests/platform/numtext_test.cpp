@@ -26,6 +26,11 @@ TEST(NumText, ValNeverYieldsNanOrInfinity) {
   EXPECT_EQ(Val("-1e999"), -std::numeric_limits<double>::max());
   EXPECT_EQ(Val("1e-999"), 0.0);
   EXPECT_EQ(Val(std::string(400, '9')), std::numeric_limits<double>::max());
+  // Out of range without an exponent, or with one that the digits outweigh.
+  EXPECT_EQ(Val("0." + std::string(330, '0') + "5"), 0.0);
+  EXPECT_EQ(Val("-0." + std::string(330, '0') + "5"), -0.0);
+  EXPECT_EQ(Val("1" + std::string(400, '0') + "e-50"), std::numeric_limits<double>::max());
+  EXPECT_EQ(Val("0.000001e-320"), 0.0);
 }
 
 TEST(NumText, StrIsShortestAndReadsBackExactly) {
