@@ -16,6 +16,7 @@
 #include "app/startup.h"
 #include "platform/dialogs.h"
 #include "platform/menu.h"
+#include "tests/fixtures/quiet_dialogs.h"
 
 namespace {
 
@@ -64,16 +65,11 @@ QKeySequence linuxShortcut(const std::string& shortcut) {
   return QKeySequence(QString::fromStdString(s));
 }
 
-class BrowserDouble : public pf::Dialogs {
+class BrowserDouble : public QuietDialogs {
  public:
   std::vector<std::string> urls;
-  std::optional<pf::Color> pickColor(pf::Color, const std::string&) override { return {}; }
-  std::optional<std::string> saveFile(const pf::FileType&, const std::string&) override { return {}; }
-  std::optional<std::string> openFile(const pf::FileType&) override { return {}; }
-  std::unique_ptr<pf::PrintJob> print() override { return nullptr; }
   void openUrl(const std::string& url) override { urls.push_back(url); }
   void showError(const std::string& message) override { ADD_FAILURE() << message; }
-  pf::ConverterResult convertToPdf(const std::string&, const std::string&) override { return {}; }
 };
 
 class MenuBarTest : public ::testing::Test {

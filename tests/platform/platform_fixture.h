@@ -13,20 +13,16 @@
 
 #include "platform/dialogs.h"
 #include "platform/window.h"
+#include "tests/fixtures/quiet_dialogs.h"
 
 namespace pftest {
 
-class RecordingDialogs : public pf::Dialogs {
+// Keeps the error messages in the fixture's own list.
+class RecordingDialogs : public QuietDialogs {
  public:
-  std::vector<std::string>* errors;
-  explicit RecordingDialogs(std::vector<std::string>* out) : errors(out) {}
-  std::optional<pf::Color> pickColor(pf::Color, const std::string&) override { return std::nullopt; }
-  std::optional<std::string> saveFile(const pf::FileType&, const std::string&) override { return std::nullopt; }
-  std::optional<std::string> openFile(const pf::FileType&) override { return std::nullopt; }
-  std::unique_ptr<pf::PrintJob> print() override { return nullptr; }
-  void openUrl(const std::string&) override {}
-  void showError(const std::string& m) override { errors->push_back(m); }
-  pf::ConverterResult convertToPdf(const std::string&, const std::string&) override { return {}; }
+  std::vector<std::string>* out;
+  explicit RecordingDialogs(std::vector<std::string>* errors) : out(errors) {}
+  void showError(const std::string& m) override { out->push_back(m); }
 };
 
 // A window whose construction steps are given by the test.

@@ -18,6 +18,7 @@
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "tests/fixtures/quiet_dialogs.h"
 #include "window/window1.h"
 
 struct PickerCall {
@@ -25,24 +26,15 @@ struct PickerCall {
   std::string prompt;
 };
 
-class DialogsDouble : public pf::Dialogs {
+class DialogsDouble : public QuietDialogs {
  public:
   std::optional<pf::Color> answer;  // nothing: the user cancels
   std::vector<PickerCall> picks;
-  std::vector<std::string> errors;
 
   std::optional<pf::Color> pickColor(pf::Color initial, const std::string& prompt) override {
     picks.push_back({initial, prompt});
     return answer;
   }
-  std::optional<std::string> saveFile(const pf::FileType&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> openFile(const pf::FileType&) override { return std::nullopt; }
-  std::unique_ptr<pf::PrintJob> print() override { return nullptr; }
-  void openUrl(const std::string&) override {}
-  void showError(const std::string& message) override { errors.push_back(message); }
-  pf::ConverterResult convertToPdf(const std::string&, const std::string&) override { return {}; }
 };
 
 class EditingTest : public ::testing::Test {

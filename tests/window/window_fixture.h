@@ -19,22 +19,8 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "window/globals_window.h"
+#include "tests/fixtures/quiet_dialogs.h"
 #include "window/window1.h"
-
-class QuietDialogs : public pf::Dialogs {
- public:
-  std::vector<std::string> errors;
-
-  std::optional<pf::Color> pickColor(pf::Color, const std::string&) override { return std::nullopt; }
-  std::optional<std::string> saveFile(const pf::FileType&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> openFile(const pf::FileType&) override { return std::nullopt; }
-  std::unique_ptr<pf::PrintJob> print() override { return nullptr; }
-  void openUrl(const std::string&) override {}
-  void showError(const std::string& message) override { errors.push_back(message); }
-  pf::ConverterResult convertToPdf(const std::string&, const std::string&) override { return {}; }
-};
 
 class MainWindowTest : public ::testing::Test {
  protected:
