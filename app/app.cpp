@@ -58,6 +58,6 @@ bool App::_FormatsReset_Action() {
 }
 
 bool App::_HelpGotowebsite_Action() {
-  pf::dialogs().openUrl(settings::productPageUrl());
+  pf::guard([] { pf::dialogs().openUrl(settings::productPageUrl()); });
   return false;
 }

@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/internal.h"
+#include "platform/window.h"
 
 namespace pf {
 
@@ -142,12 +143,17 @@ class QtDialogs : public Dialogs {
     return std::make_unique<PrinterJob>(std::move(printer));
   }
 
-  void openUrl(const std::string& url) override { QDesktopServices::openUrl(QUrl(qs(url))); }
+  void openUrl(const std::string& url) override {
+    if (!QDesktopServices::openUrl(QUrl(qs(url))))
+      throw IOException("No web browser could be started for " + url + ".");
+  }
 
   void showError(const std::string& message) override {
     if (!qApp) return;  // the message is on standard error already
-    auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), qs(message),
-                                QMessageBox::Ok, dialogParent());
+    // Titled like the program's main window, not like its executable file.
+    const Window* main = Window::front();
+    const QString title = main ? qs(main->props().title) : QApplication::applicationDisplayName();
+    auto* box = new QMessageBox(QMessageBox::Warning, title, qs(message), QMessageBox::Ok, dialogParent());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
   }

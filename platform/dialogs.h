@@ -40,6 +40,7 @@ class Dialogs {
   virtual std::optional<std::string> openFile(const FileType& type) = 0;
   // The print dialog; nullptr when cancelled.
   virtual std::unique_ptr<PrintJob> print() = 0;
+  // Throws IOException when no browser could be started.
   virtual void openUrl(const std::string& url) = 0;
   // Tells the user something went wrong; does not block the caller's caller for long.
   virtual void showError(const std::string& message) = 0;
