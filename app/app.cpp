@@ -23,20 +23,11 @@ void App::Event_Open() {
   ScanTemplates();
 }
 
-namespace {
-
-void enable(pf::MenuItem* item, const char* name) {
-  if (!item) throw pf::NilObjectException(std::string("The menu bar has no item \"") + name + "\".");
-  item->setEnabled(true);
-}
-
-}  // namespace
-
 // These never depend on the document, so they are enabled at every pass.
 void App::Event_EnableMenuItems() {
-  enable(menus::FileOpen(), "FileOpen");
-  enable(menus::AppleAbout(), "AppleAbout");
-  enable(menus::HelpGotowebsite(), "HelpGotowebsite");
+  menus::enable(menus::FileOpen(), "FileOpen");
+  menus::enable(menus::AppleAbout(), "AppleAbout");
+  menus::enable(menus::HelpGotowebsite(), "HelpGotowebsite");
 }
 
 // Documents handed over by the desktop are ignored: File > Open is the way in.

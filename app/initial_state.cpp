@@ -9,12 +9,10 @@
 #include "output/tiff.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
-#include "platform/numtext.h"
+#include "window/globals_window.h"
 #include "window/window1.h"
 
 namespace {
-
-std::string numbered(const char* stem, int n) { return stem + num::StrInt(n); }
 
 std::string joinLines(const std::vector<std::string>& lines) {
   std::string text;
@@ -28,9 +26,9 @@ std::string joinLines(const std::vector<std::string>& lines) {
 // field's own handler, which may touch the window in turn.
 void App::SetInitialState() {
   for (int n = 1; n <= kEntryCount; ++n)
-    Window1::instance().find<pf::Canvas>(numbered("Canvas", n)).graphics().setForeColor(pf::kBlack);
+    Window1::instance().find<pf::Canvas>(swatchName(n)).graphics().setForeColor(pf::kBlack);
   for (int n = 1; n <= kEntryCount; ++n)
-    Window1::instance().find<pf::TextField>(numbered("DataEntry", n)).setText("");
+    Window1::instance().find<pf::TextField>(entryFieldName(n)).setText("");
   Window1::instance().find<pf::TextField>("MagText").setText("100");
   Window1::instance().find<pf::TextField>("MarginText").setText("10");
   Window1::instance().find<pf::TextField>("HeightText").setText("10");

@@ -1,6 +1,7 @@
 #include "app/menu_bar.h"
 
 #include <memory>
+#include <string>
 
 #include "app/app.h"
 #include "platform/application.h"
@@ -144,6 +145,11 @@ pf::MenuItem* AppleAbout() { return appMenuBar().find("AppleAbout"); }
 pf::MenuItem* HelpGotowebsite() { return appMenuBar().find("HelpGotowebsite"); }
 pf::MenuItem* FormatsTemplateName(int index) {
   return appMenuBar().find("FormatsTemplateName", index);
+}
+
+void enable(pf::MenuItem* item, const char* name) {
+  if (!item) throw pf::NilObjectException(std::string("The menu bar has no item \"") + name + "\".");
+  item->setEnabled(true);
 }
 
 }  // namespace menus

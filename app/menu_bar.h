@@ -34,4 +34,8 @@ pf::MenuItem* FileOpen();
 pf::MenuItem* AppleAbout();
 pf::MenuItem* HelpGotowebsite();
 pf::MenuItem* FormatsTemplateName(int index);
+
+// Enables the item; a missing one is a wiring fault, so it throws
+// NilObjectException naming the item rather than skipping it quietly.
+void enable(pf::MenuItem* item, const char* name);
 }  // namespace menus

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string_view>
 
-#include <QFile>
-
 #include "app/menu_bar.h"
 #include "engine/globals.h"
+#include "output/doseps.h"
+#include "output/eps.h"
 #include "platform/application.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -16,10 +16,9 @@
 namespace {
 
 constexpr std::string_view kCreator = "KTVP";
-constexpr std::string_view kDosEpsMagic = "\xC5\xD0\xD3\xC6";
-constexpr int64_t kDosEpsHeaderLength = 30;
+constexpr int64_t kDosEpsHeaderLength = int64_t(TIFFModule::kDOSEPSHeaderLength);
 constexpr int64_t kCreatorWindow = 256;
-constexpr std::string_view kCreatorLine = "%%Creator: Brindlemark";
+using Globals::kCreatorLine;
 
 bool endsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -29,13 +28,6 @@ uint32_t littleEndian32(std::string_view bytes, size_t at) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
   return v;
-}
-
-// At most n bytes from `offset` on, of a file already known to be regular.
-std::string readAt(const std::string& path, int64_t offset, int64_t n) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly) || offset >= file.size() || !file.seek(offset)) return {};
-  return file.read(n).toStdString();
 }
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -62,10 +54,11 @@ void setFirstText(const std::string& text) {
 bool isOwnDocument(const std::string& path) {
   if (!pf::files::isRegularFile(path)) return false;
   const std::string header = pf::files::readPrefix(path, kDosEpsHeaderLength);
-  if (header.size() != size_t(kDosEpsHeaderLength) || !header.starts_with(kDosEpsMagic)) return false;
+  if (header.size() != size_t(kDosEpsHeaderLength) || !header.starts_with(TIFFModule::kDOSEPSMagic))
+    return false;
   const int64_t postScriptAt = littleEndian32(header, 4);
   if (postScriptAt < kDosEpsHeaderLength) return false;
-  return hasCreatorLine(readAt(path, postScriptAt, kCreatorWindow));
+  return hasCreatorLine(pf::files::readAt(path, postScriptAt, kCreatorWindow));
 }
 
 // Copies made by git, cp, zip or tar lose the stored codes; a file that has
@@ -78,7 +71,7 @@ std::string templateCreatorCode(const std::string& path) {
 
 void ScanTemplates() {
   Globals::theFormatSize = 0;
-  const std::string folder = pf::files::join(pf::applicationFolder(), "Templates");
+  const std::string folder = pf::templatesFolder();
   if (!pf::files::exists(folder)) {
     setFirstText("No Templates Directory Found");
     return;

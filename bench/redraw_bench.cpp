@@ -61,9 +61,8 @@ void putWorstCaseIntoTheWindow() {
   const Document d = worstCaseDocument();
   Window1& w = Window1::instance();
   for (int i = 0; i < kEntryCount; ++i) {
-    const std::string n = std::to_string(i + 1);
-    w.find<pf::TextField>("DataEntry" + n).setText(d.entries[i]);
-    w.find<pf::Canvas>("Canvas" + n).graphics().setForeColor(pf::Color{d.colours[i].value()});
+    w.find<pf::TextField>(entryFieldName(i + 1)).setText(d.entries[i]);
+    w.find<pf::Canvas>(swatchName(i + 1)).graphics().setForeColor(pf::Color{d.colours[i].value()});
   }
   w.find<pf::TextField>("MagText").setText(d.mag);
   w.find<pf::TextField>("HeightText").setText(d.height);

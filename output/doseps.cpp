@@ -7,7 +7,7 @@ namespace TIFFModule {
 std::string myEPSTIFFHeader(uint32_t tiffHeaderLength, uint32_t pixelLength, uint32_t bodyLength) {
   const uint32_t tiffLength = tiffHeaderLength + pixelLength;
   const auto le32 = [](uint32_t v) { return myHexEndFormat(v, 8, "II", false); };
-  std::string out = "\xC5\xD0\xD3\xC6";
+  std::string out(kDOSEPSMagic);
   out += le32(kDOSEPSHeaderLength + tiffLength);  // PostScript position
   out += le32(bodyLength - tiffLength);           // PostScript length
   out += le32(0);                                 // no Windows metafile preview

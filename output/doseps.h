@@ -3,11 +3,15 @@
 // where the PostScript program and the TIFF preview lie.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace TIFFModule {
 
+// The first four bytes of the header, by which a reader knows the format.
+inline constexpr std::string_view kDOSEPSMagic = "\xC5\xD0\xD3\xC6";
 inline constexpr size_t kDOSEPSHeaderLength = 30;
 
 // The header for a body (TIFF header, pixel bytes, PostScript program, in this

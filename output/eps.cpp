@@ -136,7 +136,7 @@ EpsOutcome PS_Standard(const Document& doc, const std::optional<TIFFModule::Prev
   line("%!PS-Adobe-3.0 EPSF-3.0");
   line("%%BoundingBox: 0 0 " + wholePoints(v.CW) + " " + wholePoints(v.Ht));
   line("%%HiResBoundingBox: 0 0 " + cwText + " " + htText);
-  line("%%Creator: Brindlemark");
+  line(kCreatorLine);
   line(CutAtLineEnd(dateLine));
   line("%%Version: " + std::string(versionText));
   // The settings block starts with the separator that ends this line.

@@ -12,6 +12,10 @@
 
 namespace Globals {
 
+// The header comment line naming the program, by which a document of ours is
+// told apart from other EPS files.
+inline constexpr std::string_view kCreatorLine = "%%Creator: Brindlemark";
+
 // A local date and time, as the clock gives it.
 struct DateTime {
   int year = 2000, month = 1, day = 1;  // month and day from 1

@@ -127,8 +127,9 @@ std::string EntryLoops(std::string_view flagged, std::string_view patternList,
     if (letter < 'a' || letter >= 'a' + kEntryCount) continue;  // a bar letter
     const int entry = letter - 'a';
     const std::string cmyk = RGBtoCMYK(colours[entry]);
-    // An entry's own pattern even when an earlier entry was cleared since the
-    // last redraw: the list holds one field per letter of the flagged pattern.
+    // Each entry is drawn with its own pattern: the list begins with a space
+    // and then holds one field per entry letter of the flagged pattern, so the
+    // j-th letter met takes field j + 1.
     ++lettersMet;
     const std::string_view pattern =
         lettersMet < patterns.size() ? patterns[lettersMet] : std::string_view();

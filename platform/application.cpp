@@ -144,6 +144,8 @@ void setApplicationFolder(const std::string& path) { folderOverride = path; }
 
 std::string resourcesFolder() { return files::join(applicationFolder(), "Resources"); }
 
+std::string templatesFolder() { return files::join(applicationFolder(), "Templates"); }
+
 void atQtShutdown(std::function<void()> fn) {
   registerShutdown();
   shutdownHooks().push_back(std::move(fn));

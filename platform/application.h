@@ -68,6 +68,7 @@ int runApplication(int argc, char** argv, const std::function<void()>& startup);
 std::string applicationFolder();
 void setApplicationFolder(const std::string& path);
 std::string resourcesFolder();
+std::string templatesFolder();
 
 // Runs fn once the event loop has ended, before Qt goes down: the place to
 // release Qt objects held in static state. Also runs when a QApplication made

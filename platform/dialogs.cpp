@@ -14,8 +14,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <iostream>
-
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/graphics.h"

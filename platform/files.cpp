@@ -75,6 +75,13 @@ std::string readPrefix(const std::string& path, int64_t n) {
   return f.read(n).toStdString();
 }
 
+std::string readAt(const std::string& path, int64_t offset, int64_t n) {
+  if (n <= 0 || offset < 0 || !isRegularFile(path)) return {};
+  QFile f(qs(path));
+  if (!f.open(QIODevice::ReadOnly) || offset >= f.size() || !f.seek(offset)) return {};
+  return f.read(n).toStdString();
+}
+
 void writeAtomically(const std::string& path, const std::string& bytes) {
   QSaveFile f(qs(path));
   if (!f.open(QIODevice::WriteOnly)) fail("Cannot write", path, ss(f.errorString()));

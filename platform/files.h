@@ -31,6 +31,9 @@ inline constexpr int64_t kMaxReadBytes = 64ll << 20;
 std::string readAll(const std::string& path, int64_t maxBytes = kMaxReadBytes);
 // At most n bytes from the start of a regular file; empty when it is not one.
 std::string readPrefix(const std::string& path, int64_t n);
+// At most n bytes from `offset` on, of a regular file; empty when it is not
+// one or when the offset lies at or past its end.
+std::string readAt(const std::string& path, int64_t offset, int64_t n);
 // Writes the bytes through a temporary file beside the target and renames it
 // into place; the old file stays whole on failure. Throws IOException.
 void writeAtomically(const std::string& path, const std::string& bytes);

@@ -60,7 +60,8 @@ class Graphics {
   void drawPicture(const Picture& p, int x, int y);
   // The source rectangle (sx, sy, sw, sh) of p scaled into (x, y, w, h).
   void drawPicture(const Picture& p, int x, int y, int w, int h, int sx, int sy, int sw, int sh);
-  // Draws an icon image stored as a picture (the caution icon) at (x, y).
+  // Draws the style's standard warning icon, 48 pixels square, at (x, y), so
+  // that the caution sign matches the desktop's own alerts.
   void drawCautionIcon(int x, int y);
 
   Color pixel(int x, int y) const;

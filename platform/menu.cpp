@@ -107,7 +107,7 @@ bool releaseRegistered = false;
 void registerRelease() {
   if (releaseRegistered || !qApp) return;
   releaseRegistered = true;
-  qAddPostRoutine(releaseAllQtMenus);
+  atQtShutdown(releaseAllQtMenus);
 }
 
 }  // namespace

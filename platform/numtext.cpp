@@ -35,9 +35,10 @@ size_t numberLength(std::string_view s) {
   return i;
 }
 
-// The decimal exponent of the number's first significant digit (a number
-// with no significant digit counts as tiny). Only called for numbers out of
-// a double's range, to tell the too large from the too small.
+// Whether the number's first significant digit lies after the decimal point
+// (its decimal exponent is negative); a number with no significant digit
+// counts as tiny. Only called for numbers out of a double's range, to tell
+// the too large from the too small.
 bool isTiny(std::string_view number) {
   long long exponent = 0;
   if (const size_t e = number.find_first_of("eE"); e != std::string_view::npos) {

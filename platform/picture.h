@@ -9,7 +9,6 @@
 #include <string>
 
 #include <QImage>
-#include <QPicture>
 
 #include "platform/graphics.h"
 

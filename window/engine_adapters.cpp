@@ -3,7 +3,6 @@
 // it to the plain functions of engine/. The code picture is a recorded
 // picture: it keeps its rectangles and rasterises them only at the scale it is
 // drawn at, so a picture at five pixels per point costs no more than its bars.
-#include <array>
 #include <string>
 
 #include "engine/bars.h"
@@ -16,12 +15,6 @@
 
 namespace {
 
-const std::array<const char*, kEntryCount> kEntryFields = {
-    "DataEntry1", "DataEntry2", "DataEntry3", "DataEntry4",
-    "DataEntry5", "DataEntry6", "DataEntry7", "DataEntry8"};
-const std::array<const char*, kEntryCount> kSwatches = {
-    "Canvas1", "Canvas2", "Canvas3", "Canvas4", "Canvas5", "Canvas6", "Canvas7", "Canvas8"};
-
 std::string textOf(const Window1& w, const char* name) {
   return w.find<pf::TextField>(name).text();
 }
@@ -29,7 +22,7 @@ std::string textOf(const Window1& w, const char* name) {
 engine::EntryTexts entryTexts() {
   const Window1& w = Window1::instance();
   engine::EntryTexts texts;
-  for (size_t i = 0; i < texts.size(); ++i) texts[i] = textOf(w, kEntryFields[i]);
+  for (size_t i = 0; i < texts.size(); ++i) texts[i] = textOf(w, entryFieldName(int(i) + 1));
   return texts;
 }
 
@@ -48,9 +41,9 @@ Document Globals::snapshot() {
   const Window1& w = Window1::instance();
   Document d;
   for (size_t i = 0; i < kEntryCount; ++i) {
-    d.entries[i] = textOf(w, kEntryFields[i]);
+    d.entries[i] = textOf(w, entryFieldName(int(i) + 1));
     // The entry colour lives only in the swatch's drawing context.
-    d.colours[i] = Rgb::fromValue(w.find<pf::Canvas>(kSwatches[i]).graphics().foreColor().value);
+    d.colours[i] = Rgb::fromValue(w.find<pf::Canvas>(swatchName(int(i) + 1)).graphics().foreColor().value);
   }
   d.mag = textOf(w, "MagText");
   d.height = textOf(w, "HeightText");

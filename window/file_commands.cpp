@@ -64,9 +64,9 @@ std::string convertedToPdf(const std::string& eps, const std::string& target) {
 
 std::string Globals::DecimalAssemble() {
   const Window1& w = Window1::instance();
-  std::string joined = w.find<pf::TextField>("DataEntry1").text();
+  std::string joined = w.find<pf::TextField>(entryFieldName(1)).text();
   for (int n = 2; n <= kEntryCount; ++n) {
-    const std::string text = w.find<pf::TextField>("DataEntry" + num::StrInt(n)).text();
+    const std::string text = w.find<pf::TextField>(entryFieldName(n)).text();
     if (!text.empty()) joined += "-" + text;
   }
   return joined;
@@ -92,9 +92,10 @@ bool Window1::_FileSave_Action() {
     pf::files::writeAtomically(*path, bytes);
     // The document is whole on disk by now. A disk that cannot store the
     // codes still holds a good document, so the file stays and the user hears why.
-    if (!pf::files::setCodes(*path, "EPSF", "KTVP"))
-      pf::reportError(quoted(*path) + " was saved, but this disk cannot store its file type \"EPSF\" "
-                      "and creator \"KTVP\".");
+    const pf::FileType& type = FileTypes::pBRMKEPSF;
+    if (!pf::files::setCodes(*path, type.macType, type.macCreator))
+      pf::reportError(quoted(*path) + " was saved, but this disk cannot store its file type \"" +
+                      type.macType + "\" and creator \"" + type.macCreator + "\".");
   });
   return false;
 }

@@ -4,12 +4,28 @@
 // their checks run) and calls the plain functions of engine/ and output/.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "engine/document.h"
 #include "platform/picture.h"
+
+// The control names of entry n's field and of its colour swatch, n = 1 to
+// kEntryCount (std::out_of_range otherwise). Callers look the names up here
+// instead of spelling or rebuilding them, so no two of them can disagree.
+inline const char* entryFieldName(int n) {
+  static constexpr std::array<const char*, kEntryCount> names = {
+      "DataEntry1", "DataEntry2", "DataEntry3", "DataEntry4",
+      "DataEntry5", "DataEntry6", "DataEntry7", "DataEntry8"};
+  return names.at(size_t(n - 1));
+}
+inline const char* swatchName(int n) {
+  static constexpr std::array<const char*, kEntryCount> names = {
+      "Canvas1", "Canvas2", "Canvas3", "Canvas4", "Canvas5", "Canvas6", "Canvas7", "Canvas8"};
+  return names.at(size_t(n - 1));
+}
 
 namespace Globals {
 
@@ -38,8 +54,6 @@ std::string DecimalAssemble();
 // The version text of the running program.
 std::string SetVersion();
 
-// The settings block of the document the window holds.
-std::string PrefsOut();
 // Reads a settings block into the window's controls (entry texts, colours,
 // parameter texts, the switch through the check box), then refreshes the
 // swatches and erases the preview canvas.
@@ -53,8 +67,3 @@ void OpenTemplate(int32_t index);
 std::string PS_Standard();
 
 }  // namespace Globals
-
-namespace TIFFModule {
-// The pixel bytes of the preview picture (red, green, blue per pixel, rows from the top).
-std::string myGraphicsToHex();
-}  // namespace TIFFModule

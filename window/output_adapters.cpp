@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <QImage>
 
@@ -27,14 +26,14 @@
 namespace {
 
 // The preview picture's pixels, kept alive for as long as a Preview points at them.
+// Picture::toImage() gives RGB32, whose rows are exactly width * 4 bytes, so
+// the image's bits are the Preview's pixels as they stand.
 struct PreviewPixels {
   QImage image;
-  std::vector<uint32_t> copy;  // only when the image's rows are not packed
 
   std::optional<TIFFModule::Preview> view() const {
     if (image.isNull()) return std::nullopt;
     const int32_t w = image.width(), h = image.height();
-    if (!copy.empty()) return TIFFModule::Preview{w, h, copy};
     const auto* bits = reinterpret_cast<const uint32_t*>(image.constBits());
     return TIFFModule::Preview{w, h, {bits, size_t(w) * size_t(h)}};
   }
@@ -42,20 +41,9 @@ struct PreviewPixels {
 
 PreviewPixels previewPixels() {
   PreviewPixels p;
-  if (!Globals::theSurfacePic) return p;
-  p.image = Globals::theSurfacePic->toImage();
-  if (p.image.format() != QImage::Format_RGB32) p.image = p.image.convertToFormat(QImage::Format_RGB32);
-  if (p.image.bytesPerLine() != p.image.width() * 4) {
-    p.copy.reserve(size_t(p.image.width()) * size_t(p.image.height()));
-    for (int y = 0; y < p.image.height(); ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(p.image.constScanLine(y));
-      p.copy.insert(p.copy.end(), row, row + p.image.width());
-    }
-  }
+  if (Globals::theSurfacePic) p.image = Globals::theSurfacePic->toImage();
   return p;
 }
-
-std::string numbered(const char* stem, int n) { return stem + num::StrInt(n); }
 
 // A template is named by its bare file name; anything that could lead out of
 // the Templates folder is no template of ours.
@@ -65,19 +53,15 @@ bool isBareName(const std::string& name) {
 
 }  // namespace
 
-std::string Globals::PrefsOut() {
-  return Globals::PrefsOut(snapshot(), SetVersion(), Globals::theCR);
-}
-
 void Globals::PrefsIn(const std::string& bytes) {
   const Document doc = Globals::ParsePrefs(bytes, Globals::theCR);
   Window1& w = Window1::instance();
 
   for (int i = 0; i < kEntryCount; ++i)
-    w.find<pf::TextField>(numbered("DataEntry", i + 1)).setText(doc.entries[i]);
+    w.find<pf::TextField>(entryFieldName(i + 1)).setText(doc.entries[i]);
   for (int i = 0; i < kEntryCount; ++i) {
     const Rgb c = doc.colours[i];
-    w.find<pf::Canvas>(numbered("Canvas", i + 1)).graphics().setForeColor(pf::Color::rgb(c.r, c.g, c.b));
+    w.find<pf::Canvas>(swatchName(i + 1)).graphics().setForeColor(pf::Color::rgb(c.r, c.g, c.b));
   }
   w.find<pf::TextField>("MagText").setText(doc.mag);
   w.find<pf::TextField>("HeightText").setText(doc.height);
@@ -87,7 +71,7 @@ void Globals::PrefsIn(const std::string& bytes) {
   // when the switch already agrees would turn it the wrong way.
   if (doc.expansion != Globals::theExpansion) w.find<pf::CheckBox>("CheckBox1").setValue(doc.expansion);
 
-  for (int i = 1; i <= kEntryCount; ++i) w.find<pf::Canvas>(numbered("Canvas", i)).refresh(true);
+  for (int i = 1; i <= kEntryCount; ++i) w.find<pf::Canvas>(swatchName(i)).refresh(true);
   w.find<pf::Canvas>("CodeCanvas").refresh(true);
 }
 
@@ -96,7 +80,7 @@ void Globals::OpenTemplate(int32_t index) {
   if (!item)
     throw pf::NilObjectException("The Formats menu has no template item " + num::StrInt(index) + ".");
   const std::string& name = item->text();
-  const std::string path = pf::files::join(pf::files::join(pf::applicationFolder(), "Templates"), name);
+  const std::string path = pf::files::join(pf::templatesFolder(), name);
 
   // A template deleted since start-up is simply not there: the document stays
   // and the redraw still runs. One that is there but cannot be read stops here.
@@ -111,11 +95,4 @@ std::string Globals::PS_Standard() {
                            Globals::DateIt());
   if (!outcome) throw pf::IOException(outcome.failure);
   return outcome.bytes;
-}
-
-std::string TIFFModule::myGraphicsToHex() {
-  const PreviewPixels pixels = previewPixels();
-  const auto view = pixels.view();
-  if (!view) throw pf::NilObjectException("There is no preview picture yet.");
-  return TIFFModule::myGraphicsToHex(view->pixels);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/globals.h"
+#include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/numtext.h"
 #include "window/globals_window.h"
@@ -17,13 +18,25 @@ namespace {
 
 constexpr int kLeft = 30, kTop = 20;  // where the code stands in the preview
 
+// The preview picture is a Qt image held in static state: it goes while Qt is
+// still there. Registered once for each run of Qt.
+void releasePreviewAtQtShutdown() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  pf::atQtShutdown([] {
+    Globals::theSurfacePic.reset();
+    registered = false;
+  });
+}
+
 // Disables and empties every field after the first empty one, and opens the
 // field after each filled one. Each step reads its field after the step
 // before may have emptied it; setting a text runs that field's own check.
 void cascadeEntries(Window1& w) {
   for (int n = 1; n < kEntryCount; ++n) {
-    const pf::TextField& field = w.find<pf::TextField>("DataEntry" + num::StrInt(n));
-    pf::TextField& next = w.find<pf::TextField>("DataEntry" + num::StrInt(n + 1));
+    const pf::TextField& field = w.find<pf::TextField>(entryFieldName(n));
+    pf::TextField& next = w.find<pf::TextField>(entryFieldName(n + 1));
     if (field.text().empty()) {
       next.setEnabled(false);
       next.setText("");
@@ -91,6 +104,7 @@ void Window1::DrawTheCode(pf::Graphics& g) {
     pf::PicturePtr preview = pf::Picture::NewPicture(wp, hp, 16);
     if (preview) preview->graphics().drawPicture(*code, 0, 0, wp, hp, 0, 0, ws, hs);
     Globals::theSurfacePic = std::move(preview);
+    if (Globals::theSurfacePic) releasePreviewAtQtShutdown();
   }
 
   drawCornerMarks(g);

@@ -11,6 +11,7 @@
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/numtext.h"
+#include "window/globals_window.h"
 
 Window1& Window1::instance() { return pf::Window::implicitInstance<Window1>(); }
 
@@ -50,11 +51,6 @@ pf::MenuItem* itemOf(const Window1& w, const std::string& name, int index = -1) 
   return bar->find(name, index);
 }
 
-void enable(pf::MenuItem* item, const char* name) {
-  if (!item) throw pf::NilObjectException(std::string("The menu bar has no item \"") + name + "\".");
-  item->setEnabled(true);
-}
-
 }  // namespace
 
 pf::MenuItem* Window1::HelpMenu() { return itemOf(*this, "HelpMenu"); }
@@ -92,13 +88,13 @@ void Window1::Event_Resized() { redraw(); }
 
 // Only ever enables: the menu layer has disabled these items before the pass.
 void Window1::Event_EnableMenuItems() {
-  if (!Window1::instance().find<pf::TextField>("DataEntry1").text().empty()) {
-    enable(FileSave(), "FileSave");
-    enable(FileExport(), "FileExport");
-    enable(FilePrint(), "FilePrint");
+  if (!Window1::instance().find<pf::TextField>(entryFieldName(1)).text().empty()) {
+    menus::enable(FileSave(), "FileSave");
+    menus::enable(FileExport(), "FileExport");
+    menus::enable(FilePrint(), "FilePrint");
   }
   for (int32_t i = 0; i < Globals::theFormatSize; ++i)
-    enable(FormatsTemplateName(i), "FormatsTemplateName");
+    menus::enable(FormatsTemplateName(i), "FormatsTemplateName");
 }
 
 // Handlers that only redraw, and the hidden test button ------------------------

@@ -4,7 +4,6 @@
 // next one is begun, in the window's creation order: text size, then its
 // settings, then its events. Binding the events last keeps construction from
 // running any handler (no TextChange for the empty texts, no check-box Action).
-#include <QPlainTextEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -250,10 +249,6 @@ void addSingles(Builder& b) {
     auto& c = w.add<pf::TextArea>("DisplayField");
     c.setFont("Geneva", 9);
     c.setPlacement({110, 4, 334, 31, kLeftRightTop});
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(c.widget())) {
-      edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-      edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
     c.setVisible(false);
   });
   b.at(25, [&b, &w] {
