@@ -67,11 +67,7 @@ TEST_F(ExportTest, LeavesARealPdfUnderTheChosenName) {
   FILES_TOOL(ink, "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=inkcov", "-o", "-",
              dir.filePath("label.pdf"));
   ASSERT_EQ(ink->exitCode, 0) << ink->err;
-  const std::vector<double> plates = filetest::inkCoverage(ink->out);
-  EXPECT_EQ(plates[0], 0.0) << ink->out;
-  EXPECT_EQ(plates[1], 0.0) << ink->out;
-  EXPECT_EQ(plates[2], 0.0) << ink->out;
-  EXPECT_GT(plates[3], 0.0) << ink->out;
+  filetest::expectInkOnKAlone(ink->out);
 }
 
 TEST_F(ExportTest, LeavesAPostScriptFileOfTheSameNameAlone) {

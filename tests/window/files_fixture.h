@@ -158,6 +158,15 @@ inline std::vector<double> inkCoverage(const std::string& out) {
   return plates;
 }
 
+// Black drawn as CMYK black inks the K plate and nothing else.
+inline void expectInkOnKAlone(const std::string& inkcovOutput) {
+  const std::vector<double> plates = inkCoverage(inkcovOutput);
+  EXPECT_EQ(plates[0], 0.0) << inkcovOutput;
+  EXPECT_EQ(plates[1], 0.0) << inkcovOutput;
+  EXPECT_EQ(plates[2], 0.0) << inkcovOutput;
+  EXPECT_GT(plates[3], 0.0) << inkcovOutput;
+}
+
 inline std::string readFile(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};

@@ -78,11 +78,7 @@ TEST_F(FilesTest, SaveAsWritesAnEpsDocumentThatEpsReadersAccept) {
   FILES_TOOL(ink, "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=inkcov",
              "-o", "-", QString::fromStdString(file));
   ASSERT_EQ(ink->exitCode, 0) << ink->err;
-  const std::vector<double> plates = filetest::inkCoverage(ink->out);
-  EXPECT_EQ(plates[0], 0.0) << ink->out;
-  EXPECT_EQ(plates[1], 0.0) << ink->out;
-  EXPECT_EQ(plates[2], 0.0) << ink->out;
-  EXPECT_GT(plates[3], 0.0) << ink->out;
+  filetest::expectInkOnKAlone(ink->out);
 }
 
 TEST_F(FilesTest, SaveAsOverAnExistingFileReplacesItWhole) {
