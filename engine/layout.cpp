@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/bars.h"
+#include "engine/colour.h"
 #include "engine/globals.h"
 #include "platform/numtext.h"
 
@@ -12,23 +13,38 @@ namespace engine {
 
 namespace {
 
+// The entry colours and the CMYK texts the PostScript fills them with, made
+// once per rendering; black's text stands for the colour before any entry.
+struct Inks {
+  explicit Inks(const std::array<Rgb, kEntryCount>& colours) : colours(colours) {
+    for (size_t i = 0; i < kEntryCount; ++i) texts[i] = Globals::RGBtoCMYK(colours[i]);
+  }
+  const std::array<Rgb, kEntryCount>& colours;
+  std::array<std::string, kEntryCount> texts;
+  const std::string black = Globals::RGBtoCMYK(Rgb{});
+};
+
 // What one walk over the flagged pattern needs, in the precision of its caller.
 template <typename Real>
 struct Walk {
   const std::string& flagged;
-  const std::array<Rgb, kEntryCount>& colours;
+  const Inks& inks;
   Real narrow, wide, gap, height;
   bool widenAtColourChange;
 };
 
 // Places the bars from x0 and returns the widened width, starting from w.
-// `last` carries the last colour change across walks on purpose: the drawing
-// walk starts from wherever the measuring walk left it. Colours compare as
-// exact 24-bit values, never as a rounded surface would give them back.
+// `last` (the CMYK text at the last colour change) carries across walks on
+// purpose: the drawing walk starts from wherever the measuring walk left it.
+// A colour change is a change of CMYK text, the test the PostScript's
+// expansion shift makes, so the picture widens exactly where the EPS does:
+// colours that differ only below a whole percent are one ink and get no blank.
 template <typename Real>
-Real walk(const Walk<Real>& in, Real x0, Real w, Rgb& last, std::vector<FillRect>* out) {
+Real walk(const Walk<Real>& in, Real x0, Real w, const std::string*& last,
+          std::vector<FillRect>* out) {
   Real x = x0;
   Rgb fore{};
+  const std::string* foreInk = &in.inks.black;
   auto fill = [&](Real width) {
     if (out)
       out->push_back({num::ToInt(x), 0, num::ToInt(width), num::ToInt(in.height), fore,
@@ -37,12 +53,14 @@ Real walk(const Walk<Real>& in, Real x0, Real w, Rgb& last, std::vector<FillRect
   for (char c : in.flagged) {
     bool widen = false;
     if (c >= kFirstEntryLetter && c < kFirstEntryLetter + kEntryCount) {
-      fore = in.colours[static_cast<size_t>(c - kFirstEntryLetter)];
-      if (c == kFirstEntryLetter) last = fore;
+      const size_t entry = static_cast<size_t>(c - kFirstEntryLetter);
+      fore = in.inks.colours[entry];
+      foreInk = &in.inks.texts[entry];
+      if (c == kFirstEntryLetter) last = foreInk;
     }
-    if (fore != last) {
+    if (*foreInk != *last) {
       widen = in.widenAtColourChange;
-      last = fore;
+      last = foreInk;
     }
     if (widen) {
       w = w + in.narrow;
@@ -99,8 +117,9 @@ CodeRender renderCode(const Document& doc, double scale, const Units& units) {
   CodeRender out;
   RenderGeometry& g = out.geometry;
   g.theHeight = (num::Val(doc.height) * (mod * 2.0)) * S;
+  const Inks inks(doc.colours);
   const Walk<double> in{flagged,
-                        doc.colours,
+                        inks,
                         (mod * mag + bwa / S) * S,
                         ((mod * mag) * 3.0 + bwa / S) * S,
                         ((mod * mag) * 2.0 - bwa / S) * S,
@@ -113,7 +132,7 @@ CodeRender renderCode(const Document& doc, double scale, const Units& units) {
 
   // The code width is bwa plus bars and margins: equal to bwa means neither.
   double w = 0.0;
-  Rgb last{};
+  const std::string* last = &inks.black;
   int32_t drawnWidth = 0;  // the width of the surface the last walk drew on
   out.drawn = g.theCodeWidth != bwa;
   if (out.drawn) {
@@ -162,8 +181,9 @@ OneBitRender renderOneBit(const Document& doc, const Units& units) {
   const float margin = static_cast<float>(num::Val(doc.margin));
   const float bwa = static_cast<float>(num::Val(doc.bwa)) * units.PPM;
   const float height = static_cast<float>(num::Val(doc.height)) * (mod * 2.0f);
+  const Inks inks(doc.colours);
   const Walk<float> in{flagged,
-                       doc.colours,
+                       inks,
                        (mod * mag) + bwa,
                        (mod * mag) * 3.0f + bwa,
                        (mod * mag) * 2.0f - bwa,
@@ -176,7 +196,7 @@ OneBitRender renderOneBit(const Document& doc, const Units& units) {
   OneBitRender out;
   out.theCodeHeightDisplay = height * units.theConA;
   float w = 0.0f;
-  Rgb last{};
+  const std::string* last = &inks.black;
   int32_t drawnWidth = 0;
   out.drawn = codeWidth != bwa;
   if (out.drawn) {

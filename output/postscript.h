@@ -7,14 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/colour.h"  // RGBtoCMYK, the CMYK text of an entry colour
 #include "engine/document.h"
 
 namespace Globals {
-
-// The four numbers "c m y k" that every bar of an entry of this colour is
-// filled with: whole hundredths, the colour's grey part on K alone, so black
-// gives "0 0 0 1" and red "0 1 1 0".
-std::string RGBtoCMYK(Rgb colour);
 
 // Binds CMYKColor to setcmykcolor, or to an RGB stand-in on interpreters without it.
 std::string subCMYK();

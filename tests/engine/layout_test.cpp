@@ -308,4 +308,32 @@ TEST(OneBitRender, OnePixelPerPointInSinglePrecision) {
   EXPECT_EQ(Globals::theRat, 0.0f);
 }
 
+// A colour change is a change of the CMYK text the PostScript fills the bars
+// with: colours that round to the same whole percentages are one ink, and the
+// code gets no blank between them, in the colour and in the one-bit rendering.
+TEST(CodeRender, WidensOnlyWhereTheInksDiffer) {
+  const struct {
+    Rgb a, b;
+    bool oneInk;
+  } cases[] = {
+      {{255, 0, 0}, {254, 0, 0}, true},        {{0, 0, 0}, {1, 1, 1}, true},
+      {{128, 128, 128}, {127, 127, 127}, true}, {{0, 102, 204}, {1, 101, 203}, true},
+      {{255, 255, 255}, {254, 254, 254}, true}, {{0, 0, 0}, {2, 2, 2}, false},
+      {{128, 128, 128}, {130, 130, 130}, false}, {{200, 100, 0}, {201, 101, 1}, false},
+      {kBlack, kRed, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a.value() << " then " << c.b.value());
+    const Document d = code({"12", "5"}, {c.a, c.b}, true);
+    const CodeRender r = renderCode(d, 5.0, kUnits);
+    EXPECT_NEAR(r.geometry.theCodeWidth, c.oneInk ? 418.1101 : 425.1968, kPx);
+    EXPECT_EQ(r.geometry.theRat, c.oneInk ? 1.0f : static_cast<float>(60.0 / 59.0));
+    ASSERT_EQ(r.rects.size(), 5u);
+    EXPECT_NEAR(r.rects[3].left, c.oneInk ? 233.8582 : 240.9448, kPx);
+    EXPECT_EQ(r.rects[3].colour, c.b);  // each bar keeps its own entry's colour
+    const engine::OneBitRender bits = engine::renderOneBit(d, kUnits);
+    EXPECT_EQ(bits.theRat == 1.0f, c.oneInk);
+  }
+}
+
 }  // namespace
