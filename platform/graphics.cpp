@@ -1,5 +1,7 @@
 #include "platform/graphics.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
@@ -26,6 +28,14 @@ int Graphics::height() const { return surface_->height(); }
 // the operation and replays it later.
 void Graphics::fillRect(int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return;
+  const QColor c = qcolor(fore_);
+  surface_->paint([=](QPainter& p) { p.fillRect(QRectF(x, y, w, h), c); });
+}
+
+void Graphics::fillRectF(double x, double y, double w, double h) {
+  if (!(w > 0 && h > 0) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) ||
+      !std::isfinite(h))
+    return;
   const QColor c = qcolor(fore_);
   surface_->paint([=](QPainter& p) { p.fillRect(QRectF(x, y, w, h), c); });
 }

@@ -52,6 +52,10 @@ class Graphics {
 
   // Fills columns x..x+w-1 and rows y..y+h-1 in the drawing colour; nothing for w or h <= 0.
   void fillRect(int x, int y, int w, int h);
+  // Fills the rectangle at fractional coordinates, for a surface whose unit is
+  // coarser than its device's pixels (a printer page in points): the device's
+  // own resolution decides the edges. Nothing for w or h <= 0 or not finite.
+  void fillRectF(double x, double y, double w, double h);
   // One pixel wide, both end points included.
   void drawLine(int x1, int y1, int x2, int y2);
   // Text in the current font, size and style; (x, y) is the left end of the baseline.

@@ -3,6 +3,7 @@
 // it to the plain functions of engine/. The code picture is a recorded
 // picture: it keeps its rectangles and rasterises them only at the scale it is
 // drawn at, so a picture at five pixels per point costs no more than its bars.
+#include <algorithm>
 #include <string>
 
 #include "engine/bars.h"
@@ -66,6 +67,24 @@ pf::PicturePtr Globals::DrawMain(double scale) {
   pf::PicturePtr pic = pf::Picture::NewRecordedPicture(r.width, r.height);
   fill(pic->graphics(), r.rects);
   return pic;
+}
+
+bool Globals::DrawCodeOnPage(pf::Graphics& page, double left, double top, double scale) {
+  const engine::CodeRender r = engine::renderCode(snapshot(), scale, Globals::units());
+  engine::applyGeometry(r);
+  if (!r.hasPicture) return false;
+  // The walk's own edges, not the whole pixels of the picture: at the scale's
+  // whole pixels every bar would lose up to a fifth of a point, and a narrow
+  // bar a larger share of its width than a wide one. Each bar is cut at the
+  // code's edges as the picture cuts it.
+  const double codeWidth = r.geometry.theCodeWidth, height = r.geometry.theHeight;
+  for (const engine::FillRect& bar : r.rects) {
+    const double from = std::max(bar.left, 0.0), to = std::min(bar.left + bar.width, codeWidth);
+    if (!(to > from)) continue;
+    page.setForeColor(toColor(bar.colour));
+    page.fillRectF(left + from / scale, top, (to - from) / scale, height / scale);
+  }
+  return true;
 }
 
 pf::PicturePtr Globals::DrawTest() {

@@ -116,19 +116,9 @@ bool Window1::_FilePrint_Action() {
   pf::guard([] {
     const std::unique_ptr<pf::PrintJob> job = pf::dialogs().print();
     if (!job) return;
-    const pf::PicturePtr code = Globals::DrawMain(Globals::theIS);
-    // Nothing to draw: the page goes out empty.
-    if (!code) {
-      job->finish();
-      return;
-    }
-    // Reduced by the image scale to one unit per point, the page's unit, so
-    // the code prints at its nominal size.
-    const int sourceW = num::ToInt(Globals::theCodeWidth);
-    const int sourceH = num::ToInt(Globals::theHeight);
-    const int pageW = num::ToInt(Globals::theCodeWidth / Globals::theIS);
-    const int pageH = num::ToInt(Globals::theHeight / Globals::theIS);
-    job->page().drawPicture(*code, 50, 50, pageW, pageH, 0, 0, sourceW, sourceH);
+    // The page's unit is the point: the code goes on it at its nominal size,
+    // its top left corner at (50, 50). With nothing to draw the page goes out empty.
+    Globals::DrawCodeOnPage(job->page(), 50, 50, Globals::theIS);
     job->finish();
   });
   return false;

@@ -45,6 +45,12 @@ int32_t BinaryMeasure();
 // The code picture at `scale` pixels per point (a recorded picture), or
 // nullptr when there is nothing to draw; leaves the render geometry.
 pf::PicturePtr DrawMain(double scale);
+// The code for a page whose unit is the point, as Print puts it there: the
+// rendering DrawMain makes at `scale` (it leaves the same render geometry),
+// with every bar filled at its exact left edge and width from (left, top), so
+// the code stands at its exact nominal size and the page's device resolution
+// decides the edges. False, and nothing drawn, when there is nothing to draw.
+bool DrawCodeOnPage(pf::Graphics& page, double left, double top, double scale);
 // The one-bit rendering at one pixel per point, or nullptr.
 pf::PicturePtr DrawTest();
 
