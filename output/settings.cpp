@@ -54,6 +54,10 @@ std::string PrefsOut(const Document& doc, std::string_view version,
   return out;
 }
 
+bool HoldsPrefs(std::string_view bytes, std::string_view lineSeparator) {
+  return bytes.find(std::string(lineSeparator) + std::string(kPrefix)) != std::string_view::npos;
+}
+
 Document ParsePrefs(std::string_view bytes, std::string_view lineSeparator) {
   const std::string separator = std::string(lineSeparator) + std::string(kPrefix);
   // values[k - 1] is value k: the text between separator k and separator k + 1.

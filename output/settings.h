@@ -19,6 +19,12 @@ std::string_view CutAtLineEnd(std::string_view text);
 std::string PrefsOut(const Document& doc, std::string_view version,
                      std::string_view lineSeparator);
 
+// Whether `bytes` holds a settings block at all: the settings separator
+// (`lineSeparator` and "%%brmk ") somewhere in it. Every document the program
+// writes does; another program's EPS file, one of ours whose line ends were
+// converted, or an empty file does not.
+bool HoldsPrefs(std::string_view bytes, std::string_view lineSeparator);
+
 // Reads the first settings block in `bytes` (a whole file; any byte values).
 // Fields the text does not hold read as empty, so a text without a block
 // gives empty entry and parameter texts, black colours and the switch off.

@@ -103,9 +103,10 @@ bool Window1::_FileSave_Action() {
 bool Window1::_FileOpen_Action() {
   pf::guard([this] {
     if (const auto path = pf::dialogs().openFile(FileTypes::pBRMKEPSF)) {
-      // A file that cannot be read throws here: the document stays as it is
-      // and, with nothing new to show, there is no redraw.
-      Globals::PrefsIn(pf::files::readAll(*path));
+      // A file that cannot be read, or holds no settings of ours, throws
+      // here: the document stays as it is and, with nothing new to show,
+      // there is no redraw.
+      Globals::PrefsInFile(*path);
     }
     redraw();
   });

@@ -64,6 +64,10 @@ std::string SetVersion();
 // parameter texts, the switch through the check box), then refreshes the
 // swatches and erases the preview canvas.
 void PrefsIn(const std::string& bytes);
+// Reads the file at `path` whole into the window's controls as PrefsIn does.
+// Throws pf::IOException naming the file, with the document untouched, when
+// it cannot be read or holds no settings block.
+void PrefsInFile(const std::string& path);
 // Loads template `index` of the Formats menu and redraws.
 void OpenTemplate(int32_t index);
 

@@ -75,6 +75,17 @@ void Globals::PrefsIn(const std::string& bytes) {
   w.find<pf::Canvas>("CodeCanvas").refresh(true);
 }
 
+void Globals::PrefsInFile(const std::string& path) {
+  const std::string bytes = pf::files::readAll(path);
+  // Read as a block, such a file would empty every entry and parameter: it is
+  // no document of ours, and the one in the window stays as it is.
+  if (!Globals::HoldsPrefs(bytes, Globals::theCR))
+    throw pf::IOException("\"" + pf::files::fileName(path) +
+                          "\" holds no Brindlemark settings, so it was not opened. "
+                          "The document is unchanged.");
+  Globals::PrefsIn(bytes);
+}
+
 void Globals::OpenTemplate(int32_t index) {
   pf::MenuItem* item = menus::FormatsTemplateName(index);
   if (!item)
@@ -84,7 +95,7 @@ void Globals::OpenTemplate(int32_t index) {
 
   // A template deleted since start-up is simply not there: the document stays
   // and the redraw still runs. One that is there but cannot be read stops here.
-  if (isBareName(name) && pf::files::exists(path)) Globals::PrefsIn(pf::files::readAll(path));
+  if (isBareName(name) && pf::files::exists(path)) Globals::PrefsInFile(path);
   Window1::instance().redraw();
 }
 

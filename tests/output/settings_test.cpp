@@ -207,4 +207,30 @@ TEST(SettingsReader, SurvivesHostileFiles) {
   }
 }
 
+// Open refuses a file in which no block is found; one that holds a block, even
+// one cut short, is read as the reader reads it.
+TEST(SettingsReader, TellsWhetherATextHoldsABlock) {
+  std::string lineFeeds = block(startupValues());
+  std::replace(lineFeeds.begin(), lineFeeds.end(), '\r', '\n');
+  std::string crlf;
+  for (const std::string& v : startupValues()) crlf += "\r\n%%brmk " + v;
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool holds;
+  } cases[] = {
+      {"empty", "", false},
+      {"another program's EPS", "%!PS-Adobe-3.0 EPSF-3.0\r%%BoundingBox: 0 0 72 72\r%%EOF", false},
+      {"line feeds", lineFeeds, false},
+      {"carriage returns and line feeds", crlf, false},
+      {"prefixes without line separators", "%%brmk 4%%brmk 5", false},
+      {"upper-case prefix", "\r%%BRMK 4", false},
+      {"a whole block", block(startupValues()), true},
+      {"behind binary bytes", std::string("\xC5\xD0\xD3\xC6\0\0", 6) + block(startupValues()), true},
+      {"cut after three values", block({"12", "", "7"}), true},
+      {"a separator alone", kSeparator, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Globals::HoldsPrefs(c.bytes, "\r"), c.holds) << c.name;
+}
+
 }  // namespace

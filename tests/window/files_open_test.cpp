@@ -1,6 +1,6 @@
 // Open and the template items: a saved document comes back whole and is
-// drawn; a file that cannot be read changes nothing; a file without a
-// settings block empties the document, as a read of nothing must.
+// drawn; a file that cannot be read, or holds no settings block, is refused
+// with a message and changes nothing.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,18 +42,6 @@ class OpenTest : public FilesTest {
     if (checkBox().value()) checkBox().setValue(false);
     ASSERT_FALSE(Globals::theExpansion);
     erases = 0;
-  }
-
-  void expectEmptied() {
-    const Document d = Globals::snapshot();
-    for (const std::string& e : d.entries) EXPECT_EQ(e, "");
-    for (const Rgb& c : d.colours) EXPECT_EQ(c, Rgb{});
-    EXPECT_EQ(d.mag, "");
-    EXPECT_EQ(d.height, "");
-    EXPECT_EQ(d.bwa, "");
-    EXPECT_EQ(d.margin, "");
-    EXPECT_FALSE(d.expansion);
-    EXPECT_FALSE(checkBox().value());
   }
 };
 
@@ -154,19 +142,25 @@ void PrintTo(const NoBlockCase& c, std::ostream* os) { *os << c.what; }
 
 class OpenWithoutBlock : public OpenTest, public ::testing::WithParamInterface<NoBlockCase> {};
 
-TEST_P(OpenWithoutBlock, EmptiesTheDocumentAndDraws) {
+TEST_P(OpenWithoutBlock, IsRefusedAndChangesNothing) {
   makeRichDocument();
   save(path("rich.eps"));
   const std::string content = GetParam().content(filetest::readFile(dir.filePath("rich.eps")));
   filetest::writeFile(dir.filePath("other.eps"), content);
+  const std::string before = describe(Globals::snapshot());
+  const pf::Picture* shown = Globals::theSurfacePic.get();
   erases = 0;
   dialogs->openAnswer = path("other.eps");
 
   w->_FileOpen_Action();
 
-  expectEmptied();
-  EXPECT_GT(erases, 0);
-  EXPECT_TRUE(dialogs->errors.empty()) << dialogs->errors.front();
+  expectOneErrorNaming("other.eps");
+  EXPECT_NE(dialogs->errors[0].find("holds no Brindlemark settings"), std::string::npos)
+      << dialogs->errors[0];
+  EXPECT_EQ(describe(Globals::snapshot()), before);
+  EXPECT_TRUE(checkBox().value());
+  EXPECT_EQ(erases, 0);
+  EXPECT_EQ(Globals::theSurfacePic.get(), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,6 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
                       for (char& ch : s)
                         if (ch == '\r') ch = '\n';
                       return s;
+                    }},
+        NoBlockCase{"carriage returns and line feeds", [](const std::string& saved) {
+                      std::string s;
+                      for (char ch : saved) s += ch == '\r' ? std::string("\r\n") : std::string(1, ch);
+                      return s;
+                    }},
+        NoBlockCase{"block prefix without its line separator", [](const std::string&) {
+                      return std::string("%!PS-Adobe-3.0 EPSF-3.0 %%brmk 123\r");
                     }}),
     [](const auto& info) {
       std::string n = info.param.what;
@@ -259,6 +261,11 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"present", [](const QString&) {}, true, true, false},
         TemplateCase{"deleted since start-up", [](const QString& p) { QFile::remove(p); }, false, true,
                      false},
+        TemplateCase{"rewritten without a settings block",
+                     [](const QString& p) {
+                       filetest::writeFile(p, "%!PS-Adobe-3.0 EPSF-3.0\n%%EOF\n");
+                     },
+                     false, false, true},
         TemplateCase{"replaced by a pipe",
                      [](const QString& p) {
                        QFile::remove(p);
