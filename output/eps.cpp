@@ -62,9 +62,15 @@ CodeValues codeValues(const Document& doc, float theRat, const Units& units, int
 std::string minusText(float v) { return v < 0 ? num::StrSingle(-v) : "-" + num::StrSingle(v); }
 std::string minusText(double v) { return v < 0 ? num::Str(-v) : "-" + num::Str(v); }
 
-// The DSC grammar wants whole points in %%BoundingBox; rounding up keeps every
-// bar inside it.
-std::string wholePoints(double v) { return num::Str(std::ceil(v)); }
+// The DSC grammar wants whole points in %%BoundingBox, and its readers take
+// them as 32-bit integers; rounding up keeps every bar inside it.
+constexpr double kLargestWholePoints = std::numeric_limits<int32_t>::max();
+
+bool fitsWholePoints(double v) { return std::ceil(v) <= kLargestWholePoints; }
+
+// Plain decimal digits: the shortest text of a double would write a large
+// whole number in exponent form ("1e+06"), which no DSC reader takes.
+std::string wholePoints(double v) { return num::StrInt(static_cast<long long>(std::ceil(v))); }
 
 std::string twoDigits(int v) {
   const std::string digits = num::StrInt(v);
@@ -119,6 +125,11 @@ EpsOutcome PS_Standard(const Document& doc, const std::optional<TIFFModule::Prev
   if (!(v.CW > 0))
     return failure("The code has no width: check the entries, magnification and margin, "
                    "then draw the code again.");
+  if (!fitsWholePoints(v.CW) || !fitsWholePoints(v.Ht))
+    return failure(
+        "The code is too large to write: its bounding box would be wider or higher than " +
+        num::StrInt(static_cast<long long>(kLargestWholePoints)) +
+        " points. Check the magnification, bar height, bar-width adjustment and margin.");
 
   // The version goes into a comment twice: cut it as the settings block does,
   // so that both occurrences carry the same text and neither ends the comment.

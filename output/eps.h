@@ -41,7 +41,8 @@ struct EpsOutcome {
 // and leaves the preview's size in TIFFModule::theTIFFscreenW and
 // theTIFFscreenH. No document is made without a preview, for a preview the
 // TIFF or the DOS EPS header cannot describe, or when a bar value, the code
-// width or the bar height is not finite, or the width or height is not positive.
+// width or the bar height is not finite, the width or height is not positive,
+// or either is more whole points than a DSC reader's 32-bit box can hold.
 EpsOutcome PS_Standard(const Document& doc, const std::optional<TIFFModule::Preview>& preview,
                        float theRat, const Units& units, std::string_view version,
                        std::string_view dateLine);

@@ -14,6 +14,7 @@
 #include "output/eps.h"
 #include "output/postscript.h"
 #include "output/version.h"
+#include "platform/numtext.h"
 #include "tests/output/sample_eps.h"
 
 namespace {
@@ -276,6 +277,52 @@ TEST(CreationDate, IsTheSameShortFormInEveryLocale) {
   EXPECT_EQ(Globals::DateIt({2009, 1, 5, 7, 3}), "%%CreationDate: (01/05/09) (07:03)");
   EXPECT_TRUE(std::regex_match(Globals::DateIt(),
                                std::regex(R"(%%CreationDate: \(\d\d/\d\d/\d\d\) \(\d\d:\d\d\))")));
+}
+
+// DSC readers take the whole-point box as 32-bit integers: every box is plain
+// decimal digits (never an exponent, which the shortest text of a round large
+// number would be), and a code beyond 2147483647 points gets no document.
+TEST(EPSProgram, WholePointBoxIsPlainDigitsWithinThirtyTwoBits) {
+  const sample::PreviewBuffer preview = sample::distinctPixels(2, 1);
+  const double millimetre = 2.0 * static_cast<double>(startupUnits().theModule);
+  struct Case {
+    const char* name;
+    std::string height, margin;
+    const char* heightBox;  // nullptr: refused
+  };
+  const auto heightFor = [&](double points) { return num::Str(points / millimetre); };
+  const Case cases[] = {
+      {"height 28.5 pt", heightFor(28.5), "10", "29"},
+      {"height just below a million points", heightFor(999999.5), "10", "1000000"},
+      {"height just below two million points", heightFor(1999999.7), "10", "2000000"},
+      {"height at the largest box", heightFor(2147483646.5), "10", "2147483647"},
+      {"height past the largest box", heightFor(2147483647.5), "10", nullptr},
+      {"height of 1e29 points", heightFor(1e29), "10", nullptr},
+      {"margins near the largest box", "10", "3.7e8", "29"},
+      {"margins past the largest box", "10", "3.8e8", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc = sample::document({"4"});
+    doc.height = c.height;
+    doc.margin = c.margin;
+    const Globals::EpsOutcome eps = sample::eps(doc, preview);
+    if (!c.heightBox) {
+      EXPECT_FALSE(eps);
+      EXPECT_TRUE(eps.bytes.empty());
+      EXPECT_THAT(eps.failure, HasSubstr("too large"));
+      continue;
+    }
+    ASSERT_TRUE(eps) << eps.failure;
+    const std::vector<std::string> lines = sample::lines(sample::program(eps.bytes, preview));
+    std::smatch box, hiRes;
+    ASSERT_TRUE(std::regex_match(lines[1], box, std::regex("%%BoundingBox: 0 0 ([0-9]+) ([0-9]+)")))
+        << lines[1];
+    ASSERT_TRUE(std::regex_match(lines[2], hiRes, std::regex("%%HiResBoundingBox: 0 0 (\\S+) (\\S+)")));
+    EXPECT_EQ(box[2].str(), c.heightBox);
+    EXPECT_EQ(std::stod(box[1].str()), std::ceil(std::stod(hiRes[1].str()))) << lines[1];
+    EXPECT_LE(std::stod(box[1].str()), 2147483647.0);
+  }
 }
 
 }  // namespace
