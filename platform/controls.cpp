@@ -1,9 +1,11 @@
 #include "platform/controls.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -33,28 +35,62 @@ void FieldEdit::keyPressEvent(QKeyEvent* e) {
 
 // Focus loss that ends the editing of the field: to another control of the
 // window or a cleared focus. Activation moving to a menu, a sheet or another
-// window leaves the field's editing open.
+// window leaves the field's editing open, a detour: when the focus comes back
+// to the field the editing goes on, and when it lands on another widget of
+// the field's window instead (the menu bar itself excepted), the field has
+// been left after all and hears it then, once. Qt sends the field no second
+// focus-out for that, so the application's focus changes are watched.
 class TextField::Filter : public QObject {
  public:
-  explicit Filter(TextField& f) : field_(f) {}
+  explicit Filter(TextField& f) : field_(f) {
+    watch_ = QObject::connect(qApp, &QApplication::focusChanged, this,
+                              [this](QWidget*, QWidget* now) { focusMoved(now); });
+  }
+  ~Filter() override { QObject::disconnect(watch_); }
+
   bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn) detour_ = false;
     if (e->type() == QEvent::FocusOut) {
       switch (static_cast<QFocusEvent*>(e)->reason()) {
         case Qt::ActiveWindowFocusReason:
         case Qt::PopupFocusReason:
         case Qt::MenuBarFocusReason:
+          detour_ = true;
           break;
         default:
-          guard([this] {
-            if (field_.LostFocus) field_.LostFocus();
-          });
+          left();
       }
     }
     return false;
   }
 
+  // The editing ends now if a detour left it open.
+  bool endDetour() {
+    if (!detour_) return false;
+    left();
+    return true;
+  }
+
  private:
+  void left() {
+    detour_ = false;
+    guard([this] {
+      if (field_.LostFocus) field_.LostFocus();
+    });
+  }
+
+  void focusMoved(QWidget* now) {
+    if (!detour_ || !now) return;
+    QWidget* edit = field_.lineEdit();
+    if (now == edit || now->window() != edit->window()) return;
+    for (QWidget* w = now; w; w = w->parentWidget())
+      if (qobject_cast<QMenuBar*>(w)) return;  // still on the way through the menus
+    left();
+  }
+
   TextField& field_;
+  bool detour_ = false;
+  QMetaObject::Connection watch_;
 };
 
 TextField::TextField(Window& window, std::string name)
@@ -82,6 +118,7 @@ TextField::TextField(Window& window, std::string name)
 
 TextField::~TextField() {
   edit_->removeEventFilter(filter_.get());
+  filter_.reset();  // no focus change while the field goes may reach it
   QObject::disconnect(edit_, nullptr, nullptr, nullptr);
   static_cast<detail::FieldEdit*>(edit_)->detach();
   delete edit_;
@@ -99,6 +136,8 @@ void TextField::setText(const std::string& text) {
   // Raised also for an unchanged text, and nested: the caller sees its effects.
   if (TextChange) TextChange();
 }
+
+bool TextField::endDetour() { return filter_->endDetour(); }
 
 bool TextField::hasFocus() const { return edit_->hasFocus(); }
 void TextField::setFocus() { edit_->setFocus(Qt::OtherFocusReason); }

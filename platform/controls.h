@@ -32,8 +32,12 @@ class TextField : public Control {
   std::function<void()> TextChange;
   // Raised when the field loses the keyboard focus to another control of its
   // window, or when the focus is cleared; not when a menu, a sheet or another
-  // window takes the activation.
+  // window takes the activation. After such a detour it is raised once the
+  // focus lands on another control of the window instead of coming back.
   std::function<void()> LostFocus;
+  // Ends editing that a detour left open, raising LostFocus, and answers
+  // true; false, and nothing raised, when there was none.
+  bool endDetour();
 
   bool hasFocus() const;
   void setFocus();

@@ -316,19 +316,22 @@ void Window::refresh() {
 void Window::clearFocus() {
   QWidget* top = host_->top();
   if (!top) return;
-  QWidget* fw = top->focusWidget();
-  if (!fw) return;
-  if (fw->hasFocus()) {
-    fw->clearFocus();  // Qt tells the field at once
-    return;
+  if (QWidget* fw = top->focusWidget()) {
+    const bool focused = fw->hasFocus();
+    fw->clearFocus();  // a focused field hears it from Qt at once
+    // The window is not the active one: its field still holds the window's
+    // focus, and is told here (once, also if the deactivation left it open).
+    if (!focused)
+      if (auto* edit = dynamic_cast<detail::FieldEdit*>(fw))
+        if (TextField* f = edit->field(); f && !f->endDetour())
+          guard([f] {
+            if (f->LostFocus) f->LostFocus();
+          });
   }
-  // The window is not the active one: its field still holds the window's focus.
-  fw->clearFocus();
-  if (auto* edit = dynamic_cast<detail::FieldEdit*>(fw))
-    if (TextField* f = edit->field())
-      guard([f] {
-        if (f->LostFocus) f->LostFocus();
-      });
+  // A field whose editing a trip through the menus left open ends it too:
+  // the focus it would have come back to is gone.
+  for (auto& c : controls_)
+    if (auto* f = dynamic_cast<TextField*>(c.get())) f->endDetour();
 }
 
 PushButton* Window::defaultButton() const {
