@@ -328,8 +328,8 @@ void Window::clearFocus() {
             if (f->LostFocus) f->LostFocus();
           });
   }
-  // A field whose editing a trip through the menus left open ends it too:
-  // the focus it would have come back to is gone.
+  // A field whose editing a detour (through the menus, say) left open ends it
+  // too: the focus it would have come back to is gone.
   for (auto& c : controls_)
     if (auto* f = dynamic_cast<TextField*>(c.get())) f->endDetour();
 }
