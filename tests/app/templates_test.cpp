@@ -41,6 +41,7 @@ enum class Kind {
   Copied,        // a saved document whose codes were lost on the way
   Foreign,       // an EPS of another program, no codes
   Folder,
+  FolderWithCodes,  // a folder carrying our type and creator codes
   Fifo,
 };
 
@@ -79,6 +80,10 @@ class TemplatesTest : public ::testing::TestWithParam<FolderCase> {
     switch (e.kind) {
       case Kind::Folder:
         ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+        return;
+      case Kind::FolderWithCodes:
+        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+        ASSERT_TRUE(pf::files::setCodes(path, "EPSF", "KTVP"));
         return;
       case Kind::Fifo:
         ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
@@ -135,6 +140,8 @@ const FolderCase kFolders[] = {
      {{"D.ps", Kind::Ours}, {"E.epsf", Kind::Ours}, {"eps", Kind::Ours}, {"F.EPS", Kind::Ours}},
      {"TemplateName"}, 0},
     {"a folder named like a template", true, {{"F.eps", Kind::Folder}}, {"TemplateName"}, 0},
+    {"a folder named like a template, with our codes", true,
+     {{"F.eps", Kind::FolderWithCodes}, {"H.eps", Kind::Ours}}, {"H.eps"}, 1},
     {"a pipe named like a template", true, {{"G.eps", Kind::Fifo}, {"H.eps", Kind::Ours}}, {"H.eps"}, 1},
     {"empty folder", true, {}, {"No Templates Found"}, 0},
     {"no folder", false, {}, {"No Templates Directory Found"}, 0},
