@@ -1,5 +1,6 @@
 // The Templates folder beside the program, listed into the Formats menu.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <ostream>
@@ -41,7 +42,6 @@ enum class Kind {
   Copied,        // a saved document whose codes were lost on the way
   Foreign,       // an EPS of another program, no codes
   Folder,
-  FolderWithCodes,  // a folder carrying our type and creator codes
   Fifo,
 };
 
@@ -80,10 +80,6 @@ class TemplatesTest : public ::testing::TestWithParam<FolderCase> {
     switch (e.kind) {
       case Kind::Folder:
         ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
-        return;
-      case Kind::FolderWithCodes:
-        ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
-        ASSERT_TRUE(pf::files::setCodes(path, "EPSF", "KTVP"));
         return;
       case Kind::Fifo:
         ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
@@ -140,8 +136,6 @@ const FolderCase kFolders[] = {
      {{"D.ps", Kind::Ours}, {"E.epsf", Kind::Ours}, {"eps", Kind::Ours}, {"F.EPS", Kind::Ours}},
      {"TemplateName"}, 0},
     {"a folder named like a template", true, {{"F.eps", Kind::Folder}}, {"TemplateName"}, 0},
-    {"a folder named like a template, with our codes", true,
-     {{"F.eps", Kind::FolderWithCodes}, {"H.eps", Kind::Ours}}, {"H.eps"}, 1},
     {"a pipe named like a template", true, {{"G.eps", Kind::Fifo}, {"H.eps", Kind::Ours}}, {"H.eps"}, 1},
     {"empty folder", true, {}, {"No Templates Found"}, 0},
     {"no folder", false, {}, {"No Templates Directory Found"}, 0},
@@ -154,6 +148,26 @@ const FolderCase kFolders[] = {
 
 INSTANTIATE_TEST_SUITE_P(Folders, TemplatesTest, ::testing::ValuesIn(kFolders),
                          [](const auto& info) { return testName(info.param.what); });
+
+// Codes are read from whatever the folder holds, but a folder that carries
+// ours, or a FIFO, is no template; a link to a template is one.
+TEST(TemplateCreatorCode, OnlyARegularFileCountsWhateverCodesItCarries) {
+  QTemporaryDir dir;
+  const std::string root = dir.path().toStdString();
+  const std::string folder = pf::files::join(root, "F.eps"), file = pf::files::join(root, "T.eps");
+  const std::string link = pf::files::join(root, "L.eps"), fifo = pf::files::join(root, "P.eps");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  ASSERT_TRUE(pf::files::setCodes(folder, "EPSF", "KTVP"));
+  pf::files::writeAtomically(file, "%!PS");
+  ASSERT_TRUE(pf::files::setCodes(file, "EPSF", "KTVP"));
+  ASSERT_EQ(::symlink("T.eps", link.c_str()), 0);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  EXPECT_EQ(templateCreatorCode(folder), "");
+  EXPECT_EQ(templateCreatorCode(fifo), "");
+  EXPECT_EQ(templateCreatorCode(file), "KTVP");
+  EXPECT_EQ(templateCreatorCode(link), "KTVP");
+}
 
 // The content check reads a few hundred bytes: the creator line must sit near
 // the start of the PostScript, which the DOS EPS header locates.
