@@ -222,6 +222,7 @@ std::string readAll(const std::string& path, int64_t maxBytes) {
   if (f.st.st_size > maxBytes) fail("Cannot open", path, tooLarge(maxBytes));
   // The size may change between the check and the read: read no more than allowed.
   std::string bytes;
+  bytes.reserve(size_t(std::min<int64_t>(f.st.st_size, maxBytes) + 1));
   if (!readFrom(f.fd.get(), 0, maxBytes + 1, bytes)) fail("Cannot read", path, std::strerror(errno));
   if (int64_t(bytes.size()) > maxBytes) fail("Cannot open", path, tooLarge(maxBytes));
   return bytes;
