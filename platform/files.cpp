@@ -91,13 +91,15 @@ struct Opened {
   bool regular() const { return error == 0 && S_ISREG(st.st_mode); }
 };
 
-// Up to n bytes from `offset`; false with errno set when a read fails.
-bool readFrom(int fd, int64_t offset, int64_t n, std::string& out) {
-  constexpr int64_t kChunk = 1 << 20;
+// Up to n bytes from `offset`, about `expected` of them; false with errno set
+// when a read fails. The file may have grown since it was measured: reading
+// goes on to its end.
+bool readFrom(int fd, int64_t offset, int64_t n, int64_t expected, std::string& out) {
+  int64_t step = std::max<int64_t>(expected + 1, 4096);
   out.clear();
   while (int64_t(out.size()) < n) {
     const size_t have = out.size();
-    const int64_t want = std::min(n - int64_t(have), kChunk);
+    const int64_t want = std::min(n - int64_t(have), step);
     out.resize(have + size_t(want));
     const ssize_t got = ::pread(fd, out.data() + have, size_t(want), off_t(offset + int64_t(have)));
     if (got < 0 && errno == EINTR) {
@@ -107,6 +109,8 @@ bool readFrom(int fd, int64_t offset, int64_t n, std::string& out) {
     if (got < 0) return false;
     out.resize(have + size_t(got));
     if (got == 0) break;
+    // Short of what was asked: the end is near, so look for more in a small step.
+    step = got < want ? 4096 : std::min(step * 2, n);
   }
   return true;
 }
@@ -223,7 +227,7 @@ std::string readAll(const std::string& path, int64_t maxBytes) {
   // The size may change between the check and the read: read no more than allowed.
   std::string bytes;
   bytes.reserve(size_t(std::min<int64_t>(f.st.st_size, maxBytes) + 1));
-  if (!readFrom(f.fd.get(), 0, maxBytes + 1, bytes)) fail("Cannot read", path, std::strerror(errno));
+  if (!readFrom(f.fd.get(), 0, maxBytes + 1, f.st.st_size, bytes)) fail("Cannot read", path, std::strerror(errno));
   if (int64_t(bytes.size()) > maxBytes) fail("Cannot open", path, tooLarge(maxBytes));
   return bytes;
 }
@@ -235,7 +239,7 @@ std::string readAt(const std::string& path, int64_t offset, int64_t n) {
   const Opened f(path);
   if (!f.regular() || offset >= f.st.st_size) return {};
   std::string bytes;
-  if (!readFrom(f.fd.get(), offset, n, bytes)) return {};
+  if (!readFrom(f.fd.get(), offset, n, f.st.st_size - offset, bytes)) return {};
   return bytes;
 }
 

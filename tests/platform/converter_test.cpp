@@ -14,6 +14,20 @@
 
 namespace {
 
+// AddressSanitizer holds freed blocks back for a while, so the peak memory of
+// a process under it tells nothing about what was kept.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakMemoryMeansKept = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPeakMemoryMeansKept = false;
+#else
+constexpr bool kPeakMemoryMeansKept = true;
+#endif
+#else
+constexpr bool kPeakMemoryMeansKept = true;
+#endif
+
 using convtest::ProgressDialogWatch;
 using convtest::standIn;
 
@@ -89,7 +103,9 @@ TEST_F(Converter, AFloodOfOutputKeepsOnlyItsFirstBytes) {
   EXPECT_FALSE(r.cancelled);
   EXPECT_TRUE(r.message.starts_with("The PDF file could not be made: flood line\nflood line")) << r.message.substr(0, 80);
   EXPECT_LE(r.message.size(), size_t(pf::kConverterOutputKept) + 40);
-  EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024l, kFlood / 2) << "kilobytes: " << after.ru_maxrss;
+  if (kPeakMemoryMeansKept) {
+    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024l, kFlood / 2) << "kilobytes: " << after.ru_maxrss;
+  }
 }
 
 // A quick conversion shows no dialog at all: it would only flash.

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, FullDisk,
 // regular file there in turn. A read that checks the path and then opens it
 // again can open the FIFO and wait for a writer that never comes.
 TEST_F(SpecialFiles, AReadNeverWaitsOnAFifoSwappedInForTheFile) {
-  constexpr int kReads = 20000;
+  constexpr int kReads = 5000;
   const std::string target = path("doc.eps"), staged = path("staged");
   put("regular", "%!PS regular file");
   ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);

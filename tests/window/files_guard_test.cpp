@@ -51,6 +51,11 @@ class GuardTest : public FilesTest {
     setEntries({"123"});
     pressDraw();
   }
+  // The preview's Paint counts into this test: the next test's start-up must not call it.
+  void TearDown() override {
+    preview().Paint = nullptr;
+    FilesTest::TearDown();
+  }
 
   std::string pidFile() const { return tools.filePath("pid").toStdString(); }
 
