@@ -63,7 +63,9 @@ bool isOwnDocument(const std::string& path) {
 
 // Copies made by git, cp, zip or tar lose the stored codes; a file that has
 // none at all is recognised by its content instead, so such templates still list.
+// A folder can carry codes too, but only a regular file is a template.
 std::string templateCreatorCode(const std::string& path) {
+  if (!pf::files::isRegularFile(path)) return {};
   if (std::optional<std::string> creator = pf::files::creatorCode(path)) return *creator;
   if (pf::files::typeCode(path)) return {};
   return isOwnDocument(path) ? std::string(kCreator) : std::string();

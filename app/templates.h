@@ -10,7 +10,7 @@ void ScanTemplates();
 
 // The creator code a folder entry counts as: its stored code, or "KTVP" for a
 // regular file without stored codes whose content this program wrote; empty
-// when it has none.
+// when it has none or is not a regular file.
 std::string templateCreatorCode(const std::string& path);
 
 // True when the file starts as this program's EPS documents do: the DOS EPS

@@ -3,15 +3,12 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include "platform/errors.h"
@@ -157,25 +154,7 @@ class QtDialogs : public Dialogs {
   }
 
   ConverterResult convertToPdf(const std::string& psPath, const std::string& pdfPath) override {
-    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
-    if (gs.isEmpty())
-      return {false, "The PDF file cannot be made: Ghostscript (\"gs\") is not installed."};
-    // Ghostscript reads "%" in an output name as a page-number pattern.
-    const QString out = qs(pdfPath).replace('%', QStringLiteral("%%"));
-    QProcess proc;
-    proc.setProcessChannelMode(QProcess::MergedChannels);
-    proc.start(gs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-dEPSCrop",
-                    "-sOutputFile=" + out, qs(psPath)});
-    if (!proc.waitForStarted(-1)) return {false, "The PDF file cannot be made: " + ss(proc.errorString())};
-    proc.waitForFinished(-1);
-    const QString output = QString::fromLocal8Bit(proc.readAll()).trimmed();
-    const bool ran = proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0;
-    if (ran && files::readPrefix(pdfPath, 4) == "%PDF") return {true, {}};
-    // A failed run can leave a blank PDF behind; it is no result.
-    QFile::remove(qs(pdfPath));
-    std::string why = output.isEmpty() ? "Ghostscript could not convert \"" + psPath + "\"."
-                                       : ss(output.left(2000));
-    return {false, "The PDF file could not be made: " + why};
+    return convertToPdfWithGhostscript(psPath, pdfPath);
   }
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/color.h"
+#include "platform/converter.h"
 
 namespace pf {
 
@@ -22,11 +23,6 @@ class PrintJob {
   virtual Graphics& page() = 0;
   // Sends the page to the printer; throws IOException when that fails.
   virtual void finish() {}
-};
-
-struct ConverterResult {
-  bool ok = false;
-  std::string message;  // plain words when not ok
 };
 
 class Dialogs {
@@ -44,7 +40,8 @@ class Dialogs {
   virtual void openUrl(const std::string& url) = 0;
   // Tells the user something went wrong; does not block the caller's caller for long.
   virtual void showError(const std::string& message) = 0;
-  // Runs the PostScript-to-PDF converter on psPath, writing pdfPath; waits for it.
+  // Runs the PostScript-to-PDF converter on psPath, writing pdfPath; returns
+  // when it has ended or the user cancelled it (converter.h).
   virtual ConverterResult convertToPdf(const std::string& psPath, const std::string& pdfPath) = 0;
 };
 

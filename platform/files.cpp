@@ -1,17 +1,19 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <random>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/errors.h"
 #include "platform/internal.h"
@@ -52,45 +54,208 @@ void clearFileTypes() { fileTypes().clear(); }
 
 namespace files {
 
-std::string readAll(const std::string& path, int64_t maxBytes) {
-  const QFileInfo info(qs(path));
-  if (!info.exists()) fail("Cannot open", path, "there is no such file");
-  if (!info.isFile()) fail("Cannot open", path, "it is not a regular file");
-  if (info.size() > maxBytes)
-    fail("Cannot open", path, "it is larger than " + std::to_string(maxBytes) + " bytes");
-  QFile f(qs(path));
-  if (!f.open(QIODevice::ReadOnly)) fail("Cannot open", path, ss(f.errorString()));
-  // The size may change between the check and the read: read no more than allowed.
-  const QByteArray bytes = f.read(maxBytes + 1);
-  if (f.error() != QFileDevice::NoError) fail("Cannot read", path, ss(f.errorString()));
-  if (bytes.size() > maxBytes)
-    fail("Cannot open", path, "it is larger than " + std::to_string(maxBytes) + " bytes");
-  return bytes.toStdString();
+namespace {
+
+// A descriptor that closes itself.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::string reason(int error) {
+  return error == ENOENT ? "there is no such file" : std::strerror(error);
 }
 
-std::string readPrefix(const std::string& path, int64_t n) {
-  if (n <= 0 || !isRegularFile(path)) return {};
-  QFile f(qs(path));
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.read(n).toStdString();
+// The path opened for reading, and what the descriptor turned out to be.
+// O_NONBLOCK: opening a FIFO or a device must not wait for its other end.
+struct Opened {
+  Descriptor fd;
+  int error = 0;  // errno of a failed open or fstat
+  struct stat st {};
+  explicit Opened(const std::string& path)
+      : fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
+    if (fd.get() < 0)
+      error = errno;
+    else if (::fstat(fd.get(), &st) != 0)
+      error = errno;
+  }
+  bool regular() const { return error == 0 && S_ISREG(st.st_mode); }
+};
+
+// Up to n bytes from `offset`, about `expected` of them; false with errno set
+// when a read fails. The file may have grown since it was measured: reading
+// goes on to its end.
+bool readFrom(int fd, int64_t offset, int64_t n, int64_t expected, std::string& out) {
+  int64_t step = std::max<int64_t>(expected + 1, 4096);
+  out.clear();
+  while (int64_t(out.size()) < n) {
+    const size_t have = out.size();
+    const int64_t want = std::min(n - int64_t(have), step);
+    out.resize(have + size_t(want));
+    const ssize_t got = ::pread(fd, out.data() + have, size_t(want), off_t(offset + int64_t(have)));
+    if (got < 0 && errno == EINTR) {
+      out.resize(have);
+      continue;
+    }
+    if (got < 0) return false;
+    out.resize(have + size_t(got));
+    if (got == 0) break;
+    // Short of what was asked: the end is near, so look for more in a small step.
+    step = got < want ? 4096 : std::min(step * 2, n);
+  }
+  return true;
 }
+
+std::string tooLarge(int64_t maxBytes) { return "it is larger than " + std::to_string(maxBytes) + " bytes"; }
+
+std::string parentOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Where a write to `path` lands: the path with the symbolic links of its last
+// component followed, as writing through the link would. A link to nowhere
+// leads to the file it names, which the write then makes.
+std::string writeTarget(const std::string& path) {
+  std::string p = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    if (hops == 40) fail("Cannot write", path, std::strerror(ELOOP));
+    std::string link(size_t(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
+    const ssize_t n = ::readlink(p.c_str(), link.data(), link.size());
+    if (n < 0) fail("Cannot write", path, std::strerror(errno));
+    link.resize(size_t(n));
+    p = link.starts_with('/') ? link : join(parentOf(p), link);
+  }
+}
+
+// A new file beside `target` that no one else has opened, removed again
+// unless it was renamed into place.
+class TemporaryFile {
+ public:
+  TemporaryFile(const std::string& target, const std::string& shownPath) {
+    static thread_local std::mt19937 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char suffix[16];
+      std::snprintf(suffix, sizeof suffix, ".%08x", unsigned(random()));
+      name_ = target + suffix;
+      // 0666 as for any new file: the umask decides, as it would have for the target.
+      const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+      if (fd >= 0) {
+        fd_ = fd;
+        return;
+      }
+      if (errno != EEXIST) fail("Cannot write", shownPath, std::strerror(errno));
+    }
+    fail("Cannot write", shownPath, std::strerror(EEXIST));
+  }
+  ~TemporaryFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  int fd() const { return fd_; }
+  const std::string& name() const { return name_; }
+  int close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) != 0 ? errno : 0;
+  }
+  void keep() { name_.clear(); }
+
+ private:
+  int fd_ = -1;
+  std::string name_;
+};
+
+// Unbuffered, so that the call that fails is the one that says why.
+int writeAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    done += size_t(n);
+  }
+  return 0;
+}
+
+// What stands at the write target; nothing when there is nothing yet.
+std::optional<struct stat> existing(const std::string& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) return std::nullopt;
+  return st;
+}
+
+void refuseAnythingButAFile(const std::string& path, const std::optional<struct stat>& st) {
+  if (st && !S_ISREG(st->st_mode)) fail("Cannot write", path, "it is not a regular file");
+}
+
+struct WriteTarget {
+  std::string path;
+  std::optional<struct stat> old;  // the file it replaces
+};
+
+WriteTarget checkedTarget(const std::string& path) {
+  WriteTarget t{writeTarget(path), std::nullopt};
+  t.old = existing(t.path);
+  refuseAnythingButAFile(path, t.old);
+  if (t.old && ::access(t.path.c_str(), W_OK) != 0) fail("Cannot write", path, std::strerror(errno));
+  return t;
+}
+
+}  // namespace
+
+std::string readAll(const std::string& path, int64_t maxBytes) {
+  const Opened f(path);
+  if (f.error) fail("Cannot open", path, reason(f.error));
+  if (!f.regular()) fail("Cannot open", path, "it is not a regular file");
+  if (f.st.st_size > maxBytes) fail("Cannot open", path, tooLarge(maxBytes));
+  // The size may change between the check and the read: read no more than allowed.
+  std::string bytes;
+  bytes.reserve(size_t(std::min<int64_t>(f.st.st_size, maxBytes) + 1));
+  if (!readFrom(f.fd.get(), 0, maxBytes + 1, f.st.st_size, bytes)) fail("Cannot read", path, std::strerror(errno));
+  if (int64_t(bytes.size()) > maxBytes) fail("Cannot open", path, tooLarge(maxBytes));
+  return bytes;
+}
+
+std::string readPrefix(const std::string& path, int64_t n) { return readAt(path, 0, n); }
 
 std::string readAt(const std::string& path, int64_t offset, int64_t n) {
-  if (n <= 0 || offset < 0 || !isRegularFile(path)) return {};
-  QFile f(qs(path));
-  if (!f.open(QIODevice::ReadOnly) || offset >= f.size() || !f.seek(offset)) return {};
-  return f.read(n).toStdString();
+  if (n <= 0 || offset < 0) return {};
+  const Opened f(path);
+  if (!f.regular() || offset >= f.st.st_size) return {};
+  std::string bytes;
+  if (!readFrom(f.fd.get(), offset, n, f.st.st_size - offset, bytes)) return {};
+  return bytes;
 }
 
+void checkReplaceable(const std::string& path) { checkedTarget(path); }
+
 void writeAtomically(const std::string& path, const std::string& bytes) {
-  QSaveFile f(qs(path));
-  if (!f.open(QIODevice::WriteOnly)) fail("Cannot write", path, ss(f.errorString()));
-  if (f.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-    const std::string why = ss(f.errorString());
-    f.cancelWriting();
-    fail("Cannot write", path, why);
-  }
-  if (!f.commit()) fail("Cannot write", path, ss(f.errorString()));
+  const auto [target, old] = checkedTarget(path);
+  TemporaryFile tmp(target, path);
+  if (old && ::fchmod(tmp.fd(), old->st_mode & 07777) != 0) fail("Cannot write", path, std::strerror(errno));
+  if (const int e = writeAll(tmp.fd(), bytes)) fail("Cannot write", path, std::strerror(e));
+  if (::fsync(tmp.fd()) != 0) fail("Cannot write", path, std::strerror(errno));
+  if (const int e = tmp.close()) fail("Cannot write", path, std::strerror(e));
+  // Writing takes a while: whatever was swapped in meanwhile is not replaced either.
+  refuseAnythingButAFile(path, existing(target));
+  if (::rename(tmp.name().c_str(), target.c_str()) != 0) fail("Cannot write", path, std::strerror(errno));
+  tmp.keep();
 }
 
 bool exists(const std::string& path) { return QFileInfo::exists(qs(path)); }
@@ -120,19 +285,6 @@ std::string fileName(const std::string& path) {
   while (p.size() > 1 && p.back() == '/') p.pop_back();
   const auto slash = p.rfind('/');
   return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-
-void remove(const std::string& path) {
-  const QFileInfo info(qs(path));
-  if (!info.exists() && !info.isSymLink()) return;
-  const bool ok = info.isDir() && !info.isSymLink() ? QDir().rmdir(qs(path)) : QFile::remove(qs(path));
-  if (!ok) fail("Cannot delete", path, std::strerror(errno));
-}
-
-void rename(const std::string& from, const std::string& to) {
-  // POSIX rename replaces a file at the new path, as the program expects.
-  if (std::rename(from.c_str(), to.c_str()) != 0)
-    fail("Cannot rename", from, std::string(std::strerror(errno)) + " (to \"" + to + "\")");
 }
 
 std::optional<std::string> typeCode(const std::string& path) { return attribute(path, kTypeAttribute); }

@@ -26,6 +26,10 @@ namespace files {
 
 inline constexpr int64_t kMaxReadBytes = 64ll << 20;
 
+// Reading opens the path once, without waiting (a FIFO or a device would
+// otherwise hold the open), and decides on what it opened, so a file swapped
+// for something else between a check and the open is never read.
+//
 // Throws IOException naming the file and the reason: not a regular file,
 // larger than maxBytes, unreadable.
 std::string readAll(const std::string& path, int64_t maxBytes = kMaxReadBytes);
@@ -34,8 +38,16 @@ std::string readPrefix(const std::string& path, int64_t n);
 // At most n bytes from `offset` on, of a regular file; empty when it is not
 // one or when the offset lies at or past its end.
 std::string readAt(const std::string& path, int64_t offset, int64_t n);
+
+// Throws IOException when a write to the path could not replace a regular
+// file: the path, with its symbolic links followed, names something else
+// (a folder, a device, a FIFO), or an existing file there is read-only.
+void checkReplaceable(const std::string& path);
 // Writes the bytes through a temporary file beside the target and renames it
-// into place; the old file stays whole on failure. Throws IOException.
+// into place; the old file stays whole on failure. A symbolic link is followed:
+// the file it names is replaced, and the link stays. A replaced file keeps its
+// permission bits. Only a regular file is ever replaced (see checkReplaceable).
+// Throws IOException naming the file and the system's reason.
 void writeAtomically(const std::string& path, const std::string& bytes);
 
 bool exists(const std::string& path);
@@ -45,10 +57,6 @@ bool isRegularFile(const std::string& path);
 std::vector<std::string> list(const std::string& folder);
 std::string join(const std::string& folder, const std::string& name);
 std::string fileName(const std::string& path);
-// Deletes a file (or an empty folder); nothing when there is none. Throws IOException.
-void remove(const std::string& path);
-// Gives a file a new path, replacing a file already there. Throws IOException.
-void rename(const std::string& from, const std::string& to);
 
 // Type and creator codes, kept in these user extended attributes. Reading
 // gives nothing when the file carries none.

@@ -12,6 +12,7 @@
 
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/converter.h"
 #include "platform/errors.h"
 #include "platform/internal.h"
 #include "platform/window.h"
@@ -146,6 +147,8 @@ void runEditItem(const std::string& name) {
 }
 
 void dispatchMenuItem(MenuItem& item, Application* app) {
+  // The window waits for the converter: no other command starts meanwhile.
+  if (converterRunning()) return;
   const std::string& name = item.name();
   bool handled = false;
   if (Window* w = Window::front()) {

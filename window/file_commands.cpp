@@ -3,6 +3,7 @@
 // touched, files are replaced only by a complete new copy, and a failure stops
 // the command with a message that names the file and the reason.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QDir>
@@ -36,10 +37,11 @@ std::string buildDocument(Window1& w, const std::string& target, const std::stri
   }
 }
 
-// The PDF of the EPS document. The converter works in a private folder of
-// ours, so no file beside the target is ever made, replaced or removed, and
-// no character of the user's file name reaches the converter's arguments.
-std::string convertedToPdf(const std::string& eps, const std::string& target) {
+// The PDF of the EPS document; nothing when the user cancelled the converter.
+// The converter works in a private folder of ours, so no file beside the
+// target is ever made, replaced or removed, and no character of the user's
+// file name reaches the converter's arguments.
+std::optional<std::string> convertedToPdf(const std::string& eps, const std::string& target) {
   const std::string failed = quoted(target) + " was not exported: ";
   QTemporaryDir work(QDir::tempPath() + "/brindlemark-export-XXXXXX");
   if (!work.isValid())
@@ -51,6 +53,7 @@ std::string convertedToPdf(const std::string& eps, const std::string& target) {
   try {
     pf::files::writeAtomically(ps, eps);
     const pf::ConverterResult converted = pf::dialogs().convertToPdf(ps, pdf);
+    if (converted.cancelled) return std::nullopt;
     if (!converted.ok) throw pf::IOException(converted.message);
     bytes = pf::files::readAll(pdf);
   } catch (const pf::IOException& e) {
@@ -77,8 +80,10 @@ bool Window1::_FileExport_Action() {
     const std::string offered = "BrMk," + Globals::DecimalAssemble() + ".pdf";
     const auto target = pf::dialogs().saveFile(FileTypes::pBRMKPDF, offered);
     if (!target) return;
+    // A target that cannot be replaced is refused before the converter runs for nothing.
+    pf::files::checkReplaceable(*target);
     const std::string eps = buildDocument(*this, *target, "exported");
-    pf::files::writeAtomically(*target, convertedToPdf(eps, *target));
+    if (const auto pdf = convertedToPdf(eps, *target)) pf::files::writeAtomically(*target, *pdf);
   });
   return false;
 }

@@ -1,5 +1,6 @@
 // The Templates folder beside the program, listed into the Formats menu.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <ostream>
@@ -147,6 +148,26 @@ const FolderCase kFolders[] = {
 
 INSTANTIATE_TEST_SUITE_P(Folders, TemplatesTest, ::testing::ValuesIn(kFolders),
                          [](const auto& info) { return testName(info.param.what); });
+
+// Codes are read from whatever the folder holds, but a folder that carries
+// ours, or a FIFO, is no template; a link to a template is one.
+TEST(TemplateCreatorCode, OnlyARegularFileCountsWhateverCodesItCarries) {
+  QTemporaryDir dir;
+  const std::string root = dir.path().toStdString();
+  const std::string folder = pf::files::join(root, "F.eps"), file = pf::files::join(root, "T.eps");
+  const std::string link = pf::files::join(root, "L.eps"), fifo = pf::files::join(root, "P.eps");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  ASSERT_TRUE(pf::files::setCodes(folder, "EPSF", "KTVP"));
+  pf::files::writeAtomically(file, "%!PS");
+  ASSERT_TRUE(pf::files::setCodes(file, "EPSF", "KTVP"));
+  ASSERT_EQ(::symlink("T.eps", link.c_str()), 0);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  EXPECT_EQ(templateCreatorCode(folder), "");
+  EXPECT_EQ(templateCreatorCode(fifo), "");
+  EXPECT_EQ(templateCreatorCode(file), "KTVP");
+  EXPECT_EQ(templateCreatorCode(link), "KTVP");
+}
 
 // The content check reads a few hundred bytes: the creator line must sit near
 // the start of the PostScript, which the DOS EPS header locates.

@@ -1,0 +1,143 @@
+#include "platform/converter.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "platform/files.h"
+#include "platform/internal.h"
+#include "platform/window.h"
+
+namespace pf {
+
+using detail::qs;
+using detail::ss;
+
+namespace {
+
+bool running = false;
+
+struct RunningFlag {
+  bool outer = running;
+  RunningFlag() { running = true; }
+  ~RunningFlag() { running = outer; }
+};
+
+// What became of one run of the converter.
+struct Run {
+  bool started = false;
+  bool cancelled = false;
+  bool succeeded = false;  // ended by itself with exit code 0
+  bool crashed = false;
+  QString error;           // why it did not start
+  QByteArray output;       // the first bytes of its output
+};
+
+void keep(QByteArray& kept, const QByteArray& chunk) {
+  const qsizetype room = kConverterOutputKept - kept.size();
+  if (room > 0) kept.append(chunk.left(room));
+}
+
+QProgressDialog* makeProgressDialog() {
+  const Window* front = Window::front();
+  QWidget* parent = front ? detail::existingHost(*front) : nullptr;
+  auto* d = new QProgressDialog(QStringLiteral("Making the PDF file…"), QStringLiteral("Cancel"), 0, 0, parent);
+  d->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+  d->setAutoReset(false);
+  d->setAutoClose(false);
+  d->setMinimumDuration(0);
+  if (front) d->setWindowTitle(qs(front->props().title));
+  return d;
+}
+
+// Runs the program to its end while the event loop goes on. Until the dialog
+// shows, and again once Cancel was pressed, the loop takes no user input: the
+// window does nothing while it waits, and a command cannot start.
+Run run(const QString& program, const QStringList& arguments) {
+  Run r;
+  QProcess proc;
+  proc.setProcessChannelMode(QProcess::MergedChannels);
+  proc.setStandardInputFile(QProcess::nullDevice());
+  QEventLoop loop;
+  QTimer showLater, killLater;
+  showLater.setSingleShot(true);
+  killLater.setSingleShot(true);
+  QPointer<QProgressDialog> progress;
+  bool ended = false, dialogDue = false;
+
+  QObject::connect(&proc, &QProcess::readyReadStandardOutput, [&] { keep(r.output, proc.readAllStandardOutput()); });
+  QObject::connect(&proc, &QProcess::finished, [&] {
+    ended = true;
+    loop.quit();
+  });
+  QObject::connect(&showLater, &QTimer::timeout, [&] {
+    dialogDue = true;
+    loop.quit();
+  });
+  QObject::connect(&killLater, &QTimer::timeout, [&] { proc.kill(); });
+  const auto cancel = [&] {
+    if (r.cancelled || ended) return;
+    r.cancelled = true;
+    proc.terminate();
+    killLater.start(kConverterKillDelayMs);
+    loop.quit();
+  };
+
+  proc.start(program, arguments);
+  if (!proc.waitForStarted(-1)) {
+    r.error = proc.errorString();
+    return r;
+  }
+  r.started = true;
+  const RunningFlag flag;
+  showLater.start(kConverterDialogDelayMs);
+  while (!ended) {
+    if (dialogDue && !progress && !r.cancelled) {
+      progress = makeProgressDialog();
+      QObject::connect(progress, &QProgressDialog::canceled, cancel);
+      QObject::connect(progress, &QDialog::rejected, cancel);
+      progress->show();
+    }
+    const bool userInput = progress && !r.cancelled;
+    loop.exec(userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+  }
+  delete progress.data();
+  keep(r.output, proc.readAllStandardOutput());
+  r.crashed = proc.exitStatus() == QProcess::CrashExit;
+  r.succeeded = !r.cancelled && !r.crashed && proc.exitCode() == 0;
+  return r;
+}
+
+}  // namespace
+
+bool converterRunning() { return running; }
+
+ConverterResult convertToPdfWithGhostscript(const std::string& psPath, const std::string& pdfPath) {
+  const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+  if (gs.isEmpty()) return {false, "The PDF file cannot be made: Ghostscript (\"gs\") is not installed."};
+  return convertToPdfWith(ss(gs), psPath, pdfPath);
+}
+
+ConverterResult convertToPdfWith(const std::string& program, const std::string& psPath,
+                                 const std::string& pdfPath) {
+  // Ghostscript reads "%" in an output name as a page-number pattern.
+  const QString out = qs(pdfPath).replace('%', QStringLiteral("%%"));
+  const Run r = run(qs(program), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-dEPSCrop",
+                                  "-sOutputFile=" + out, qs(psPath)});
+  if (!r.started) return {false, "The PDF file cannot be made: " + ss(r.error)};
+  if (r.succeeded && files::readPrefix(pdfPath, 4) == "%PDF") return {true, {}};
+  // A failed or stopped run can leave a blank or partial PDF behind; it is no result.
+  QFile::remove(qs(pdfPath));
+  if (r.cancelled) return {false, "The PDF file was not made: the conversion was cancelled.", true};
+  const QString output = QString::fromLocal8Bit(r.output).trimmed();
+  const std::string why = !output.isEmpty() ? ss(output)
+                          : r.crashed       ? "Ghostscript stopped unexpectedly."
+                                            : "Ghostscript could not convert \"" + psPath + "\".";
+  return {false, "The PDF file could not be made: " + why};
+}
+
+}  // namespace pf

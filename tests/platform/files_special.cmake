@@ -1,0 +1,1 @@
+brm_gtest(platform_files_special_test SOURCES files_special_test.cpp LIBS brm_platform)

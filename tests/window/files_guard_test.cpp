@@ -1,0 +1,216 @@
+// Save As and Export touch no file the user did not mean: what is not a
+// regular file is refused and left as it was, a link to a file replaces the
+// file it names; a full disk is named as such; a converter that hangs is
+// cancelled through its dialog, and nothing else runs while it waits.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/menu_bar.h"
+#include "platform/converter.h"
+#include "platform/menu.h"
+#include "tests/fixtures/converter_stand_ins.h"
+#include "tests/fixtures/small_disk.h"
+#include "tests/window/files_fixture.h"
+
+namespace {
+
+constexpr const char* kDosEpsMagic = "\xC5\xD0\xD3\xC6";
+
+// The file dialogs' double, with Export's converter run by a stand-in.
+class StandInDialogs : public filetest::FileDialogs {
+ public:
+  std::string converter;  // the stand-in's path; empty: the double's own
+  pf::ConverterResult convertToPdf(const std::string& ps, const std::string& pdf) override {
+    if (converter.empty()) return FileDialogs::convertToPdf(ps, pdf);
+    conversions.push_back({ps, pdf, QFile::exists(QString::fromStdString(ps))});
+    return pf::convertToPdfWith(converter, ps, pdf);
+  }
+};
+
+class GuardTest : public FilesTest {
+ protected:
+  QTemporaryDir tools;
+  StandInDialogs* standIn = nullptr;
+
+  void SetUp() override {
+    FilesTest::SetUp();
+    ASSERT_TRUE(tools.isValid());
+    auto d = std::make_unique<StandInDialogs>();
+    standIn = d.get();
+    dialogs = d.get();
+    pf::setDialogs(std::move(d));
+    // A converter that writes a small PDF, so Export does not depend on Ghostscript.
+    standIn->converter = convtest::standIn(tools, "gs", convtest::kFindOutput + "printf '%%PDF-1.4 stand-in\\n' > \"$out\"\n");
+    setEntries({"123"});
+    pressDraw();
+  }
+  // The preview's Paint counts into this test: the next test's start-up must not call it.
+  void TearDown() override {
+    preview().Paint = nullptr;
+    FilesTest::TearDown();
+  }
+
+  std::string pidFile() const { return tools.filePath("pid").toStdString(); }
+
+  // Every entry of the test folder, as lstat and the bytes show it.
+  std::vector<std::string> folderState() const {
+    std::vector<std::string> state;
+    for (const QString& name : folderEntries()) {
+      const std::string p = path(name.toStdString());
+      struct stat st {};
+      if (::lstat(p.c_str(), &st) != 0) continue;
+      std::string what = name.toStdString() + " type=" + std::to_string(st.st_mode & S_IFMT) +
+                         " mode=" + std::to_string(st.st_mode & 07777) + " inode=" + std::to_string(st.st_ino) +
+                         " rdev=" + std::to_string(st.st_rdev);
+      if (S_ISLNK(st.st_mode)) what += " -> " + QFileInfo(QString::fromStdString(p)).symLinkTarget().toStdString();
+      if (S_ISREG(st.st_mode)) {
+        const std::string bytes = filetest::readFile(QString::fromStdString(p));
+        what += " size=" + std::to_string(bytes.size()) + " hash=" + std::to_string(std::hash<std::string>{}(bytes));
+      }
+      state.push_back(what);
+    }
+    return state;
+  }
+};
+
+enum class Command { SaveAs, Export };
+
+struct TargetCase {
+  const char* name;
+  bool needsRoot;  // a device node can only be made by root
+  // Made in the test folder: "dev" a character device, "fifo" a FIFO, "file"
+  // a regular file; then the chosen name as a link to it, unless it is the node itself.
+  const char* node;
+  bool chosenIsLink;
+  friend void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SpecialTarget : public GuardTest, public ::testing::WithParamInterface<std::tuple<Command, TargetCase>> {};
+
+TEST_P(SpecialTarget, IsRefusedAndLeftAsItWasUnlessALinkNamesARegularFile) {
+  const auto [command, c] = GetParam();
+  if (c.needsRoot && ::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+  const std::string node = path(std::string("node-") + c.node);
+  if (std::string(c.node) == "dev") {
+    ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);  // as the null device
+  } else if (std::string(c.node) == "fifo") {
+    ASSERT_EQ(::mkfifo(node.c_str(), 0600), 0);
+  } else {
+    filetest::writeFile(QString::fromStdString(node), "the old document\n");
+    ASSERT_EQ(::chmod(node.c_str(), 0640), 0);
+  }
+  const std::string chosen = c.chosenIsLink ? path(command == Command::SaveAs ? "label.eps" : "label.pdf") : node;
+  if (c.chosenIsLink) {
+    ASSERT_EQ(::symlink(pf::files::fileName(node).c_str(), chosen.c_str()), 0);
+  }
+  const bool replaces = std::string(c.node) == "file";
+  const std::vector<std::string> before = folderState();
+  dialogs->saveAnswer = chosen;
+
+  (void)(command == Command::SaveAs ? w->_FileSave_Action() : w->_FileExport_Action());
+
+  if (!replaces) {
+    expectOneErrorNaming(pf::files::fileName(chosen));
+    if (!dialogs->errors.empty()) {
+      EXPECT_NE(dialogs->errors[0].find("not a regular file"), std::string::npos) << dialogs->errors[0];
+    }
+    EXPECT_TRUE(dialogs->conversions.empty()) << "converted for a target that is refused";
+    EXPECT_EQ(folderState(), before);
+    return;
+  }
+  EXPECT_TRUE(dialogs->errors.empty()) << dialogs->errors.front();
+  const std::string written = filetest::readFile(QString::fromStdString(node));
+  EXPECT_TRUE(written.starts_with(command == Command::SaveAs ? kDosEpsMagic : "%PDF")) << written.substr(0, 20);
+  struct stat st {};
+  ASSERT_EQ(::stat(node.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // The link and everything else stay; only the file it names is new.
+  std::vector<std::string> after = folderState(), expected = before;
+  std::erase_if(after, [](const std::string& s) { return s.starts_with("node-file "); });
+  std::erase_if(expected, [](const std::string& s) { return s.starts_with("node-file "); });
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(folderEntries().size(), before.size());
+}
+
+const TargetCase kTargets[] = {
+    {"Device", true, "dev", false},        {"Fifo", false, "fifo", false},
+    {"LinkToDevice", true, "dev", true},   {"LinkToFifo", false, "fifo", true},
+    {"LinkToAFile", false, "file", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, SpecialTarget,
+                         ::testing::Combine(::testing::Values(Command::SaveAs, Command::Export),
+                                            ::testing::ValuesIn(kTargets)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == Command::SaveAs ? "SaveAs" : "Export") +
+                                  std::get<1>(info.param).name;
+                         });
+
+// The disk fills during the write: the old file stays and the message says why.
+TEST_F(GuardTest, SaveAsOntoAFullDiskKeepsTheOldFileAndSaysWhy) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("disk"));
+  SMALL_DISK(disk, path("disk"), 4096);
+  const std::string target = path("disk/label.eps");
+  filetest::writeFile(QString::fromStdString(target), "the old document\n");
+  dialogs->saveAnswer = target;
+
+  w->_FileSave_Action();
+
+  expectOneErrorNaming("label.eps");
+  if (!dialogs->errors.empty()) {
+    EXPECT_NE(dialogs->errors[0].find("No space left on device"), std::string::npos) << dialogs->errors[0];
+  }
+  EXPECT_EQ(filetest::readFile(QString::fromStdString(target)), "the old document\n");
+  EXPECT_EQ(QDir(QString::fromStdString(path("disk"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"label.eps"});
+}
+
+// A converter that never ends: its dialog shows, modal to the window; no
+// command starts meanwhile, by menu or by key; Cancel ends it and leaves the
+// old PDF and the folder as they were, with no message.
+TEST_F(GuardTest, ExportWithAHangingConverterIsCancelledThroughItsDialog) {
+  standIn->converter = convtest::standIn(
+      tools, "hangs", convtest::kLeavesPartialPdf + "echo $$ > '" + pidFile() + "'\ntrap '' TERM\nexec sleep 30\n");
+  const std::string target = path("label.pdf");
+  filetest::writeFile(QString::fromStdString(target), "%PDF-1.4 the old one\n");
+  const std::vector<std::string> before = folderState();
+  dialogs->saveAnswer = target;
+  w->host()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w->host()));
+  pf::TextField& entry1 = field("DataEntry1");
+  entry1.setFocus();
+  convtest::ProgressDialogWatch watch(pidFile());
+  watch.whileShown = [&](QProgressDialog&) {
+    QTest::keyClick(entry1.lineEdit(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(entry1.lineEdit(), Qt::Key_O, Qt::ControlModifier);
+    w->menuBar()->chooseByShortcut("Cmd+P");
+    if (pf::MenuItem* open = menus::FileOpen()) w->menuBar()->choose(*open);
+  };
+
+  w->_FileExport_Action();
+
+  EXPECT_FALSE(watch.gaveUp) << "no progress dialog showed";
+  EXPECT_EQ(watch.parent, w->host());
+  EXPECT_EQ(watch.modality, Qt::WindowModal);
+  EXPECT_EQ(dialogs->saves.size(), 1u) << "another save dialog opened";
+  EXPECT_TRUE(dialogs->opens.empty());
+  EXPECT_EQ(dialogs->printDialogs, 0);
+  EXPECT_TRUE(dialogs->errors.empty()) << dialogs->errors.front();
+  EXPECT_FALSE(convtest::processAlive(pidFile()));
+  EXPECT_EQ(folderState(), before);
+  ASSERT_EQ(dialogs->conversions.size(), 1u);
+  EXPECT_FALSE(QFileInfo(QString::fromStdString(dialogs->conversions[0].ps)).dir().exists());
+  // The window takes commands again.
+  dialogs->saveAnswer.reset();
+  w->menuBar()->chooseByShortcut("Cmd+S");
+  EXPECT_EQ(dialogs->saves.size(), 2u);
+}
+
+}  // namespace
