@@ -1,6 +1,6 @@
 #include "app/about_window.h"
 
-#include "engine/globals.h"
+#include "window/module_state.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/graphics.h"

@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "app/settings.h"
 #include "engine/document.h"
-#include "engine/globals.h"
+#include "window/module_state.h"
 #include "output/tiff.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/menu_bar.h"
-#include "engine/globals.h"
+#include "window/module_state.h"
 #include "output/doseps.h"
 #include "output/eps.h"
 #include "platform/application.h"

@@ -39,13 +39,12 @@ struct WorstCase {
 
 void BM_PS_Standard_WorstCase(benchmark::State& state) {
   const WorstCase worst;
-  TIFFModule::setTIFFdefaults();
   const TIFFModule::Preview preview{worst.width, worst.height, worst.pixels};
   const std::string dateLine = Globals::DateIt();
   size_t bytes = 0;
   for (auto _ : state) {
     const Globals::EpsOutcome eps =
-        Globals::PS_Standard(worst.doc, preview, worst.theRat, worst.units, "1.0.0", dateLine);
+        Globals::PS_Standard(worst.doc, preview, TIFFModule::kBigEndian, worst.theRat, worst.units, "1.0.0", dateLine);
     if (!eps) state.SkipWithError(eps.failure.c_str());
     bytes = eps.bytes.size();
     benchmark::DoNotOptimize(eps.bytes.data());

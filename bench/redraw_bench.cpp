@@ -22,7 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/app.h"
-#include "engine/globals.h"
+#include "window/module_state.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "tests/fixtures/worst_case.h"

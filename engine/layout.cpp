@@ -6,7 +6,6 @@
 
 #include "engine/bars.h"
 #include "engine/colour.h"
-#include "engine/globals.h"
 #include "platform/numtext.h"
 
 namespace engine {
@@ -165,15 +164,6 @@ CodeRender renderCode(const Document& doc, double scale, const Units& units) {
   return out;
 }
 
-void applyGeometry(const CodeRender& render) {
-  const RenderGeometry& g = render.geometry;
-  Globals::theCodeWidth = g.theCodeWidth;
-  Globals::theHeight = g.theHeight;
-  Globals::theCodeWidthDisplay = g.theCodeWidthDisplay;
-  Globals::theCodeHeightDisplay = g.theCodeHeightDisplay;
-  Globals::theRat = g.theRat;
-}
-
 OneBitRender renderOneBit(const Document& doc, const Units& units) {
   const float mod = units.theModule;
   const std::string flagged = BinaryFlag(doc.entries);
@@ -220,12 +210,6 @@ OneBitRender renderOneBit(const Document& doc, const Units& units) {
   constexpr Rgb kWhite{255, 255, 255};
   for (FillRect& r : out.rects) r.colour = r.colour == kWhite ? kWhite : Rgb{};
   return out;
-}
-
-void applyGeometry(const OneBitRender& render) {
-  Globals::theCodeHeightDisplay = render.theCodeHeightDisplay;
-  Globals::theRat = render.theRat;
-  if (render.drawn) Globals::theCodeWidthDisplay = render.theCodeWidthDisplay;
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // The code picture as arithmetic: where every bar of the document falls at a
 // given scale, how large the picture is, and the render geometry the window
-// and the EPS writer read afterwards. No pixels are made here; the caller
-// fills the rectangles into whatever surface it draws on.
+// keeps and the EPS writer is handed afterwards. No pixels are made here; the
+// caller fills the rectangles into whatever surface it draws on.
 #pragma once
 
 #include <cstdint>
@@ -45,9 +45,6 @@ struct CodeRender {
 // The code at `scale` pixels per point, in double precision.
 CodeRender renderCode(const Document& doc, double scale, const Units& units);
 
-// Leaves the render geometry in module state, as every rendering does.
-void applyGeometry(const CodeRender& render);
-
 // The one-bit rendering: one pixel per point, single precision, a blank
 // before every colour change whatever the switch, bars in black or white.
 struct OneBitRender {
@@ -61,9 +58,5 @@ struct OneBitRender {
 };
 
 OneBitRender renderOneBit(const Document& doc, const Units& units);
-
-// Writes the height display and the ratio always, the width display only
-// when something was drawn; the pixel sizes of the last rendering stay.
-void applyGeometry(const OneBitRender& render);
 
 }  // namespace engine

@@ -80,7 +80,8 @@ std::string twoDigits(int v) {
 EpsOutcome failure(std::string reason) { return EpsOutcome{{}, std::move(reason)}; }
 
 // Why the preview cannot become a TIFF preview, or the empty text.
-std::string previewFault(const std::optional<TIFFModule::Preview>& preview) {
+std::string previewFault(const std::optional<TIFFModule::Preview>& preview,
+                         std::string_view byteOrder) {
   if (!preview) return "There is no preview of the code: with these settings nothing can be drawn "
                        "(check the magnification, bar height and margin).";
   const int64_t w = preview->width, h = preview->height;
@@ -91,7 +92,7 @@ std::string previewFault(const std::optional<TIFFModule::Preview>& preview) {
     return "The preview of the code is too large for an EPS preview.";
   if (preview->pixels.size() != static_cast<uint64_t>(w * h))
     return "The preview of the code does not hold as many pixels as its size says.";
-  if (TIFFModule::theTIFFByteOrder != "MM") return "The TIFF byte order has not been set.";
+  if (byteOrder != TIFFModule::kBigEndian) return "The TIFF byte order has not been set.";
   return {};
 }
 
@@ -112,9 +113,10 @@ std::string DateIt() {
 }
 
 EpsOutcome PS_Standard(const Document& doc, const std::optional<TIFFModule::Preview>& preview,
-                       float theRat, const Units& units, std::string_view version,
-                       std::string_view dateLine) {
-  if (std::string fault = previewFault(preview); !fault.empty()) return failure(std::move(fault));
+                       std::string_view byteOrder, float theRat, const Units& units,
+                       std::string_view version, std::string_view dateLine) {
+  if (std::string fault = previewFault(preview, byteOrder); !fault.empty())
+    return failure(std::move(fault));
 
   const CodeValues v = codeValues(doc, theRat, units, engine::BinaryMeasure(doc.entries));
   if (!v.finite())
@@ -184,10 +186,8 @@ EpsOutcome PS_Standard(const Document& doc, const std::optional<TIFFModule::Prev
   if (TIFFModule::kDOSEPSHeaderLength + bodyLength > std::numeric_limits<uint32_t>::max())
     return failure("The document would be larger than the 4 GB an EPS file can describe.");
 
-  TIFFModule::theTIFFscreenW = preview->width;
-  TIFFModule::theTIFFscreenH = preview->height;
-  const std::string tiffHeader = TIFFModule::myTIFFHeader();
-  const std::string pixelBytes = TIFFModule::myGraphicsToHex(preview->pixels);
+  const std::string tiffHeader = TIFFModule::myTIFFHeader(preview->width, preview->height, byteOrder);
+  const std::string pixelBytes = TIFFModule::myGraphicsToHex(*preview);
 
   EpsOutcome out;
   out.bytes.reserve(TIFFModule::kDOSEPSHeaderLength + bodyLength);

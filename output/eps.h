@@ -35,16 +35,16 @@ struct EpsOutcome {
   explicit operator bool() const { return failure.empty(); }
 };
 
-// The EPS document for `doc` as it is now, with the TIFF preview and the
-// widening ratio `theRat` of the last rendering. `version` is the version
-// text and `dateLine` the line DateIt makes. Reads TIFFModule::theTIFFByteOrder
-// and leaves the preview's size in TIFFModule::theTIFFscreenW and
-// theTIFFscreenH. No document is made without a preview, for a preview the
-// TIFF or the DOS EPS header cannot describe, or when a bar value, the code
-// width or the bar height is not finite, the width or height is not positive,
-// or either is more whole points than a DSC reader's 32-bit box can hold.
+// The EPS document for `doc` as it is now, with the TIFF preview (its header
+// marked `byteOrder`, which must be TIFFModule::kBigEndian) and the widening
+// ratio `theRat` of the last rendering. `version` is the version text and
+// `dateLine` the line DateIt makes. Keeps nothing between calls. No document
+// is made without a preview, for a preview the TIFF or the DOS EPS header
+// cannot describe, or when a bar value, the code width or the bar height is
+// not finite, the width or height is not positive, or either is more whole
+// points than a DSC reader's 32-bit box can hold.
 EpsOutcome PS_Standard(const Document& doc, const std::optional<TIFFModule::Preview>& preview,
-                       float theRat, const Units& units, std::string_view version,
-                       std::string_view dateLine);
+                       std::string_view byteOrder, float theRat, const Units& units,
+                       std::string_view version, std::string_view dateLine);
 
 }  // namespace Globals

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace TIFFModule {
 
@@ -44,8 +45,6 @@ int hexDigit(char c) {
 
 }  // namespace
 
-void setTIFFdefaults() { theTIFFByteOrder = "MM"; }
-
 std::string myHexEndFormat(uint32_t value, int32_t digits, std::string_view order, bool swap) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string hex;
@@ -76,9 +75,9 @@ int32_t myHexLookUp(std::string_view hex) {
   return static_cast<int32_t>(value);
 }
 
-std::string myTIFFHeader() {
-  const uint32_t w = static_cast<uint32_t>(theTIFFscreenW);
-  const uint32_t h = static_cast<uint32_t>(theTIFFscreenH);
+std::string myTIFFHeader(int32_t width, int32_t height, std::string_view byteOrder) {
+  const uint32_t w = static_cast<uint32_t>(width);
+  const uint32_t h = static_cast<uint32_t>(height);
   // Ascending tag order, as TIFF 6.0 requires of a directory.
   const DirectoryEntry directory[kDirectoryEntries] = {
       {254, kLong, 1, 0},                        // NewSubfileType: full-resolution image
@@ -99,7 +98,7 @@ std::string myTIFFHeader() {
 
   std::string out;
   out.reserve(kTIFFHeaderLength);
-  out += theTIFFByteOrder.substr(0, 2);
+  out += byteOrder.substr(0, 2);
   put16(out, 42);
   out += myHexEndFormat(kDirectoryOffset, 8, "MM", false);
   put16(out, kDirectoryEntries);
@@ -116,25 +115,19 @@ std::string myTIFFHeader() {
   return out;
 }
 
-std::string myGraphicsToHex(std::span<const uint32_t> pixels) {
-  const int64_t w = theTIFFscreenW;
-  const int64_t h = theTIFFscreenH;
-  if (w < 0 || h < 0 || static_cast<uint64_t>(w * h) > pixels.size())
+std::string myGraphicsToHex(const Preview& preview) {
+  const int64_t w = preview.width;
+  const int64_t h = preview.height;
+  if (w < 0 || h < 0 || static_cast<uint64_t>(w * h) > preview.pixels.size())
     throw std::invalid_argument("the preview's pixel buffer is smaller than its size");
 
-  theTIFFmap.assign(static_cast<size_t>(h), std::string());
-  std::string result;
-  result.reserve(static_cast<size_t>(3 * w * h));
-  const uint32_t* p = pixels.data();
-  for (std::string& row : theTIFFmap) {
-    row.resize(static_cast<size_t>(3 * w));
-    char* out = row.data();
-    for (int64_t x = 0; x < w; ++x, ++p) {
-      *out++ = static_cast<char>((*p >> 16) & 0xFF);
-      *out++ = static_cast<char>((*p >> 8) & 0xFF);
-      *out++ = static_cast<char>(*p & 0xFF);
-    }
-    result += row;
+  std::string result(static_cast<size_t>(3 * w * h), '\0');
+  char* out = result.data();
+  const uint32_t* p = preview.pixels.data();
+  for (int64_t i = 0; i < w * h; ++i, ++p) {
+    *out++ = static_cast<char>((*p >> 16) & 0xFF);
+    *out++ = static_cast<char>((*p >> 8) & 0xFF);
+    *out++ = static_cast<char>(*p & 0xFF);
   }
   return result;
 }

@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace TIFFModule {
 
@@ -20,15 +19,8 @@ struct Preview {
   std::span<const uint32_t> pixels;
 };
 
-// The byte-order mark of the TIFF header, "MM" once setTIFFdefaults has run.
-inline std::string theTIFFByteOrder;
-// Size of the preview whose TIFF is being built, in pixels.
-inline int32_t theTIFFscreenW = 0;
-inline int32_t theTIFFscreenH = 0;
-// Scratch rows of myGraphicsToHex: element y holds the pixel bytes of row y.
-inline std::vector<std::string> theTIFFmap;
-
-void setTIFFdefaults();
+// The byte-order mark of a big-endian TIFF header, the only order written.
+inline constexpr std::string_view kBigEndian = "MM";
 
 // `value` as digits / 2 bytes (digits is 8 wherever the program calls it): most
 // significant byte first, reversed for order "II"; `swap` exchanges the two
@@ -38,13 +30,14 @@ std::string myHexEndFormat(uint32_t value, int32_t digits, std::string_view orde
 // The value of a text of hexadecimal digits ("FE" gives 254).
 int32_t myHexLookUp(std::string_view hex);
 
-// The 196-byte TIFF header for theTIFFscreenW x theTIFFscreenH pixels.
-std::string myTIFFHeader();
+// The 196-byte TIFF header for a width x height picture, starting with the
+// two bytes of `byteOrder`.
+std::string myTIFFHeader(int32_t width, int32_t height, std::string_view byteOrder);
 
 // The pixel bytes (red, green, blue per pixel, rows from the top) of the
-// theTIFFscreenW x theTIFFscreenH pixels at the start of `pixels`; rebuilds
-// theTIFFmap. Throws std::invalid_argument when `pixels` holds fewer.
-std::string myGraphicsToHex(std::span<const uint32_t> pixels);
+// preview's width x height pixels at the start of its pixels. Throws
+// std::invalid_argument when the pixels are fewer.
+std::string myGraphicsToHex(const Preview& preview);
 
 inline constexpr size_t kTIFFHeaderLength = 196;
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/bars.h"
-#include "engine/globals.h"
 #include "engine/layout.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "window/globals_window.h"
+#include "window/module_state.h"
 #include "window/window1.h"
 
 namespace {
@@ -54,6 +54,21 @@ Document Globals::snapshot() {
   return d;
 }
 
+void Globals::applyGeometry(const engine::CodeRender& render) {
+  const engine::RenderGeometry& g = render.geometry;
+  Globals::theCodeWidth = g.theCodeWidth;
+  Globals::theHeight = g.theHeight;
+  Globals::theCodeWidthDisplay = g.theCodeWidthDisplay;
+  Globals::theCodeHeightDisplay = g.theCodeHeightDisplay;
+  Globals::theRat = g.theRat;
+}
+
+void Globals::applyGeometry(const engine::OneBitRender& render) {
+  Globals::theCodeHeightDisplay = render.theCodeHeightDisplay;
+  Globals::theRat = render.theRat;
+  if (render.drawn) Globals::theCodeWidthDisplay = render.theCodeWidthDisplay;
+}
+
 std::string Globals::DecToBinary(const std::string& text) { return engine::DecToBinary(text); }
 std::string Globals::BinaryAssemble() { return engine::BinaryAssemble(entryTexts()); }
 std::string Globals::BinaryFlag() { return engine::BinaryFlag(entryTexts()); }
@@ -62,7 +77,7 @@ int32_t Globals::BinaryMeasure() { return engine::BinaryMeasure(entryTexts()); }
 
 pf::PicturePtr Globals::DrawMain(double scale) {
   const engine::CodeRender r = engine::renderCode(snapshot(), scale, Globals::units());
-  engine::applyGeometry(r);
+  applyGeometry(r);
   if (!r.hasPicture) return nullptr;
   pf::PicturePtr pic = pf::Picture::NewRecordedPicture(r.width, r.height);
   fill(pic->graphics(), r.rects);
@@ -71,7 +86,7 @@ pf::PicturePtr Globals::DrawMain(double scale) {
 
 bool Globals::DrawCodeOnPage(pf::Graphics& page, double left, double top, double scale) {
   const engine::CodeRender r = engine::renderCode(snapshot(), scale, Globals::units());
-  engine::applyGeometry(r);
+  applyGeometry(r);
   if (!r.hasPicture) return false;
   // The walk's own edges, not the whole pixels of the picture: at the scale's
   // whole pixels every bar would lose up to a fifth of a point, and a narrow
@@ -89,7 +104,7 @@ bool Globals::DrawCodeOnPage(pf::Graphics& page, double left, double top, double
 
 pf::PicturePtr Globals::DrawTest() {
   const engine::OneBitRender r = engine::renderOneBit(snapshot(), Globals::units());
-  engine::applyGeometry(r);
+  applyGeometry(r);
   if (!r.hasPicture) return nullptr;
   pf::PicturePtr pic = pf::Picture::NewPicture(r.width, r.height, 1);
   if (pic) fill(pic->graphics(), r.rects);

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "app/file_types.h"
-#include "engine/globals.h"
+#include "window/module_state.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/document.h"
+#include "engine/layout.h"
 #include "platform/picture.h"
 
 // The control names of entry n's field and of its colour swatch, n = 1 to
@@ -42,6 +43,13 @@ std::string BinaryFlag();
 std::string BinaryBreak();
 int32_t BinaryMeasure();
 
+// Leave a rendering's geometry in module state, as every rendering does. The
+// colour rendering writes all five values; the one-bit rendering writes the
+// height display and the ratio always, the width display only when something
+// was drawn, and leaves the pixel sizes of the last colour rendering.
+void applyGeometry(const engine::CodeRender& render);
+void applyGeometry(const engine::OneBitRender& render);
+
 // The code picture at `scale` pixels per point (a recorded picture), or
 // nullptr when there is nothing to draw; leaves the render geometry.
 pf::PicturePtr DrawMain(double scale);
@@ -72,8 +80,10 @@ void PrefsInFile(const std::string& path);
 void OpenTemplate(int32_t index);
 
 // The whole EPS document for the window's document, the last redraw's preview
-// picture and the last rendering's widening ratio. Throws pf::IOException with
-// a plain-words reason when no document can be built.
+// picture and the last rendering's widening ratio. Once it is built, the
+// preview's size and pixel rows stay in TIFFModule::theTIFFscreenW,
+// theTIFFscreenH and theTIFFmap. Throws pf::IOException with a plain-words
+// reason when no document can be built, and then leaves them as they were.
 std::string PS_Standard();
 
 }  // namespace Globals

@@ -9,7 +9,7 @@
 #include <QImage>
 
 #include "app/menu_bar.h"
-#include "engine/globals.h"
+#include "output/doseps.h"
 #include "output/eps.h"
 #include "output/settings.h"
 #include "output/tiff.h"
@@ -21,6 +21,7 @@
 #include "platform/menu.h"
 #include "platform/numtext.h"
 #include "window/globals_window.h"
+#include "window/module_state.h"
 #include "window/window1.h"
 
 namespace {
@@ -43,6 +44,18 @@ PreviewPixels previewPixels() {
   PreviewPixels p;
   if (Globals::theSurfacePic) p.image = Globals::theSurfacePic->toImage();
   return p;
+}
+
+// The preview of a document just built stays in the TIFF module's state: its
+// size, and its pixel bytes row by row as they stand in the document.
+void keepPreview(const TIFFModule::Preview& preview, const std::string& document) {
+  TIFFModule::theTIFFscreenW = preview.width;
+  TIFFModule::theTIFFscreenH = preview.height;
+  const size_t rowLength = 3 * size_t(preview.width);
+  const size_t pixelsAt = TIFFModule::kDOSEPSHeaderLength + TIFFModule::kTIFFHeaderLength;
+  TIFFModule::theTIFFmap.assign(size_t(preview.height), std::string());
+  for (size_t y = 0; y < TIFFModule::theTIFFmap.size(); ++y)
+    TIFFModule::theTIFFmap[y] = document.substr(pixelsAt + y * rowLength, rowLength);
 }
 
 // A template is named by its bare file name; anything that could lead out of
@@ -101,9 +114,11 @@ void Globals::OpenTemplate(int32_t index) {
 
 std::string Globals::PS_Standard() {
   const PreviewPixels pixels = previewPixels();
+  const std::optional<TIFFModule::Preview> preview = pixels.view();
   const Globals::EpsOutcome outcome =
-      Globals::PS_Standard(snapshot(), pixels.view(), Globals::theRat, Globals::units(), SetVersion(),
-                           Globals::DateIt());
+      Globals::PS_Standard(snapshot(), preview, TIFFModule::theTIFFByteOrder, Globals::theRat,
+                           Globals::units(), SetVersion(), Globals::DateIt());
   if (!outcome) throw pf::IOException(outcome.failure);
+  keepPreview(*preview, outcome.bytes);
   return outcome.bytes;
 }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/globals.h"
+#include "window/module_state.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/numtext.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/checks.h"
-#include "engine/globals.h"
+#include "window/module_state.h"
 #include "platform/numtext.h"
 #include "window/window1.h"
 

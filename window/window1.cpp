@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/menu_bar.h"
-#include "engine/globals.h"
+#include "window/module_state.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/errors.h"

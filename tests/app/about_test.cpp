@@ -11,7 +11,7 @@
 #include "app/app.h"
 #include "app/menu_bar.h"
 #include "app/startup.h"
-#include "engine/globals.h"
+#include "window/module_state.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/picture.h"

@@ -15,7 +15,7 @@
 #include "app/app.h"
 #include "app/menu_bar.h"
 #include "app/startup.h"
-#include "engine/globals.h"
+#include "window/module_state.h"
 #include "output/tiff.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"

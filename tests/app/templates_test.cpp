@@ -14,7 +14,7 @@
 #include "app/startup.h"
 #include "app/templates.h"
 #include "engine/document.h"
-#include "engine/globals.h"
+#include "window/module_state.h"
 #include "output/eps.h"
 #include "output/tiff.h"
 #include "platform/application.h"
@@ -25,13 +25,12 @@ namespace {
 
 // A document exactly as Save As writes it.
 std::string savedDocument() {
-  TIFFModule::setTIFFdefaults();
   Document doc;
   doc.entries[0] = "123";
   const std::vector<uint32_t> pixels(20 * 10, 0xFFFFFF);
   const TIFFModule::Preview preview{20, 10, pixels};
   Globals::EpsOutcome eps =
-      Globals::PS_Standard(doc, preview, 1.0f, startupUnits(), "1.0.0", "%%CreationDate: (01/02/03) (04:05)");
+      Globals::PS_Standard(doc, preview, TIFFModule::kBigEndian, 1.0f, startupUnits(), "1.0.0", "%%CreationDate: (01/02/03) (04:05)");
   EXPECT_TRUE(eps) << eps.failure;
   return eps.bytes;
 }

@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/globals.h"
 #include "tests/fixtures/worst_case.h"
 
 namespace {
@@ -264,16 +263,6 @@ TEST(CodeRender, OversizedPictureKeepsItsGeometry) {
   EXPECT_NEAR(flat.geometry.theCodeWidth, 361.4172, kPx);
 }
 
-TEST(CodeRender, ApplyGeometryWritesTheModuleState) {
-  const CodeRender r = renderCode(code({"12", "5"}, {kBlack, kRed}, true), 5.0, kUnits);
-  engine::applyGeometry(r);
-  EXPECT_EQ(Globals::theCodeWidth, r.geometry.theCodeWidth);
-  EXPECT_EQ(Globals::theHeight, r.geometry.theHeight);
-  EXPECT_EQ(Globals::theCodeWidthDisplay, r.geometry.theCodeWidthDisplay);
-  EXPECT_EQ(Globals::theCodeHeightDisplay, r.geometry.theCodeHeightDisplay);
-  EXPECT_EQ(Globals::theRat, r.geometry.theRat);
-}
-
 TEST(OneBitRender, OnePixelPerPointInSinglePrecision) {
   // No switch: the blank before b comes from the colour change alone.
   const Document d = code({"12", "5"}, {Rgb{255, 255, 255}, kRed});
@@ -291,21 +280,6 @@ TEST(OneBitRender, OnePixelPerPointInSinglePrecision) {
   EXPECT_EQ(r.rects[0].colour, (Rgb{255, 255, 255}));
   EXPECT_EQ(r.rects[3].colour, kBlack);
 
-  // The pixel sizes belong to the colour rendering and stay as it left them.
-  Globals::theCodeWidth = 1.5;
-  Globals::theHeight = 2.5;
-  Globals::theCodeWidthDisplay = 3.5;
-  engine::applyGeometry(r);
-  EXPECT_EQ(Globals::theCodeWidth, 1.5);
-  EXPECT_EQ(Globals::theHeight, 2.5);
-  EXPECT_EQ(Globals::theCodeWidthDisplay, r.theCodeWidthDisplay);
-  EXPECT_EQ(Globals::theRat, r.theRat);
-
-  Document empty = code({"0"});
-  empty.margin = "0";
-  engine::applyGeometry(engine::renderOneBit(empty, kUnits));
-  EXPECT_EQ(Globals::theCodeWidthDisplay, r.theCodeWidthDisplay);
-  EXPECT_EQ(Globals::theRat, 0.0f);
 }
 
 // A colour change is a change of the CMYK text the PostScript fills the bars

@@ -248,11 +248,11 @@ TEST(EPSDocument, IsRefusedWhenItCannotDescribeTheCode) {
       {"no bars, no margin", [](Document& d) { d = Document{}; d.margin = "0"; }, small.view(),
        1.0f},
   };
-  TIFFModule::setTIFFdefaults();
   for (const Case& c : cases) {
     Document doc = sample::document({"4"});
     c.edit(doc);
-    const Globals::EpsOutcome eps = Globals::PS_Standard(doc, c.preview, c.theRat, startupUnits(),
+    const Globals::EpsOutcome eps = Globals::PS_Standard(doc, c.preview, TIFFModule::kBigEndian,
+                                                         c.theRat, startupUnits(),
                                                          sample::kVersion, sample::kDateLine);
     EXPECT_FALSE(eps) << c.name;
     EXPECT_TRUE(eps.bytes.empty()) << c.name;
@@ -261,9 +261,8 @@ TEST(EPSDocument, IsRefusedWhenItCannotDescribeTheCode) {
 }
 
 TEST(EPSDocument, IsRefusedWithoutTheTIFFByteOrder) {
-  TIFFModule::theTIFFByteOrder.clear();
   const sample::PreviewBuffer preview = sample::distinctPixels(2, 1);
-  EXPECT_FALSE(Globals::PS_Standard(sample::document({"4"}), preview.view(), 1.0f,
+  EXPECT_FALSE(Globals::PS_Standard(sample::document({"4"}), preview.view(), "", 1.0f,
                                     startupUnits(), sample::kVersion, sample::kDateLine));
 }
 

@@ -46,8 +46,7 @@ inline Document document(std::initializer_list<std::string> entries,
 // The EPS document with the program's start-up units and the fixed version and date.
 inline Globals::EpsOutcome eps(const Document& doc, const PreviewBuffer& preview,
                                float theRat = 1.0f) {
-  TIFFModule::setTIFFdefaults();
-  return Globals::PS_Standard(doc, preview.view(), theRat, startupUnits(), kVersion, kDateLine);
+  return Globals::PS_Standard(doc, preview.view(), TIFFModule::kBigEndian, theRat, startupUnits(), kVersion, kDateLine);
 }
 
 // The PostScript program of a document: everything after the TIFF preview.

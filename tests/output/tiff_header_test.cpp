@@ -52,9 +52,6 @@ TEST(HexLookUp, ReadsHexadecimalDigits) {
 }
 
 TEST(TIFFHeader, DescribesA300By40RGBImageInOneStrip) {
-  TIFFModule::setTIFFdefaults();
-  TIFFModule::theTIFFscreenW = 300;
-  TIFFModule::theTIFFscreenH = 40;
   const std::string expected = hex(
       "4D 4D 00 2A 00 00 00 08 00 0E"
       "00 FE 00 04 00 00 00 01 00 00 00 00"   // NewSubfileType
@@ -75,26 +72,21 @@ TEST(TIFFHeader, DescribesA300By40RGBImageInOneStrip) {
       "00 08 00 08 00 08"                     // 8 bits per sample
       "00 0A FC 80 00 00 27 10");             // 720000 / 10000
   ASSERT_EQ(expected.size(), 196u);
-  EXPECT_EQ(TIFFModule::myTIFFHeader(), expected);
+  EXPECT_EQ(TIFFModule::myTIFFHeader(300, 40, TIFFModule::kBigEndian), expected);
 }
 
 TEST(TIFFPixels, AreRedGreenBlueRowsFromTheTopIgnoringTheTopByte) {
   const uint32_t pixels[] = {0x00123456, 0xFFFFFFFF, 0x00000000,   // row 0
                              0xAB010203, 0x00FF0000, 0x0000FF00};  // row 1
-  TIFFModule::theTIFFscreenW = 3;
-  TIFFModule::theTIFFscreenH = 2;
   const std::string expected = hex("12 34 56 FF FF FF 00 00 00  01 02 03 FF 00 00 00 FF 00");
-  EXPECT_EQ(TIFFModule::myGraphicsToHex(pixels), expected);
-  // Each call starts from empty rows.
-  EXPECT_EQ(TIFFModule::myGraphicsToHex(pixels), expected);
-  EXPECT_THAT(TIFFModule::theTIFFmap, testing::ElementsAre(expected.substr(0, 9), expected.substr(9)));
+  EXPECT_EQ(TIFFModule::myGraphicsToHex({3, 2, pixels}), expected);
+  // Nothing is kept between calls.
+  EXPECT_EQ(TIFFModule::myGraphicsToHex({3, 2, pixels}), expected);
 }
 
 TEST(TIFFPixels, RefuseABufferSmallerThanThePicture) {
   const uint32_t pixels[5] = {};
-  TIFFModule::theTIFFscreenW = 3;
-  TIFFModule::theTIFFscreenH = 2;
-  EXPECT_THROW(TIFFModule::myGraphicsToHex(pixels), std::invalid_argument);
+  EXPECT_THROW(TIFFModule::myGraphicsToHex({3, 2, pixels}), std::invalid_argument);
 }
 
 TEST(DOSEPSHeader, LocatesThePostScriptAndTheTIFFPreview) {
@@ -110,12 +102,10 @@ TEST(EPSDocument, IsHeaderThenTIFFThenPostScriptToTheLastByte) {
   ASSERT_TRUE(eps) << eps.failure;
   const std::string& bytes = eps.bytes;
 
-  EXPECT_EQ(TIFFModule::theTIFFscreenW, 300);
-  EXPECT_EQ(TIFFModule::theTIFFscreenH, 40);
   const std::string header = TIFFModule::myEPSTIFFHeader(196, 36000, bytes.size() - 30);
   EXPECT_EQ(bytes.substr(0, 30), header);
-  EXPECT_EQ(bytes.substr(30, 196), TIFFModule::myTIFFHeader());
-  EXPECT_EQ(bytes.substr(226, 36000), TIFFModule::myGraphicsToHex(preview.pixels));
+  EXPECT_EQ(bytes.substr(30, 196), TIFFModule::myTIFFHeader(300, 40, TIFFModule::kBigEndian));
+  EXPECT_EQ(bytes.substr(226, 36000), TIFFModule::myGraphicsToHex(preview.view()));
   EXPECT_EQ(bytes.substr(36226, 24), "%!PS-Adobe-3.0 EPSF-3.0\r");
   EXPECT_TRUE(bytes.ends_with("\r%%Trailer\r%%EOF"));
   // The same inputs give the same bytes.

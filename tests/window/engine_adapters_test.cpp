@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/errors.h"
+
 #include "tests/window/window_fixture.h"
 
 namespace {
@@ -92,6 +94,83 @@ TEST_F(MainWindowTest, TheOneBitRenderingIsAtOnePixelPerPointAndLeavesThePixelSi
   EXPECT_EQ(img.pixel(5, 10) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(Globals::theCodeWidth, width);
   EXPECT_EQ(Globals::theHeight, height);
+}
+
+// The TIFF builders keep nothing; the writer's adapter leaves the last
+// document's preview in the TIFF module: its size and its rows of pixel bytes.
+TEST_F(MainWindowTest, TheDocumentWriterKeepsTheLastPreviewsSizeAndRows) {
+  field("DataEntry1").setText("91");
+  pressDraw();
+  ASSERT_TRUE(Globals::theSurfacePic);
+  const int32_t width = Globals::theSurfacePic->width(), height = Globals::theSurfacePic->height();
+  const std::string bytes = Globals::PS_Standard();
+  EXPECT_EQ(TIFFModule::theTIFFscreenW, width);
+  EXPECT_EQ(TIFFModule::theTIFFscreenH, height);
+  ASSERT_EQ(TIFFModule::theTIFFmap.size(), size_t(height));
+  const std::string pixels = bytes.substr(30 + 196, 3 * size_t(width) * size_t(height));
+  EXPECT_EQ(TIFFModule::theTIFFmap.front(), pixels.substr(0, 3 * size_t(width)));
+  EXPECT_EQ(TIFFModule::theTIFFmap.back(), pixels.substr(pixels.size() - 3 * size_t(width)));
+
+  // A document that cannot be built leaves them as they were.
+  Globals::theSurfacePic.reset();
+  EXPECT_THROW(Globals::PS_Standard(), pf::IOException);
+  EXPECT_EQ(TIFFModule::theTIFFscreenW, width);
+  EXPECT_EQ(TIFFModule::theTIFFmap.size(), size_t(height));
+}
+
+// The renderings are plain values; the adapters leave their geometry in the
+// module state, as every rendering does. Each case puts the state back.
+struct KeptGeometry {
+  double width = Globals::theCodeWidth, height = Globals::theHeight;
+  double widthDisplay = Globals::theCodeWidthDisplay, heightDisplay = Globals::theCodeHeightDisplay;
+  float rat = Globals::theRat;
+  ~KeptGeometry() {
+    Globals::theCodeWidth = width;
+    Globals::theHeight = height;
+    Globals::theCodeWidthDisplay = widthDisplay;
+    Globals::theCodeHeightDisplay = heightDisplay;
+    Globals::theRat = rat;
+  }
+};
+
+TEST(RenderGeometry, TheColourRenderingWritesTheModuleState) {
+  const KeptGeometry kept;
+  Document d;
+  d.entries = {"12", "5"};
+  d.colours[1] = Rgb{255, 0, 0};
+  d.expansion = true;
+  const engine::CodeRender r = engine::renderCode(d, 5.0, startupUnits());
+  Globals::applyGeometry(r);
+  EXPECT_EQ(Globals::theCodeWidth, r.geometry.theCodeWidth);
+  EXPECT_EQ(Globals::theHeight, r.geometry.theHeight);
+  EXPECT_EQ(Globals::theCodeWidthDisplay, r.geometry.theCodeWidthDisplay);
+  EXPECT_EQ(Globals::theCodeHeightDisplay, r.geometry.theCodeHeightDisplay);
+  EXPECT_EQ(Globals::theRat, r.geometry.theRat);
+}
+
+TEST(RenderGeometry, TheOneBitRenderingLeavesThePixelSizes) {
+  Document d;
+  d.entries = {"12", "5"};
+  d.colours = {Rgb{255, 255, 255}, Rgb{255, 0, 0}};
+  const engine::OneBitRender r = engine::renderOneBit(d, startupUnits());
+  const KeptGeometry kept;
+
+  // The pixel sizes belong to the colour rendering and stay as it left them.
+  Globals::theCodeWidth = 1.5;
+  Globals::theHeight = 2.5;
+  Globals::theCodeWidthDisplay = 3.5;
+  Globals::applyGeometry(r);
+  EXPECT_EQ(Globals::theCodeWidth, 1.5);
+  EXPECT_EQ(Globals::theHeight, 2.5);
+  EXPECT_EQ(Globals::theCodeWidthDisplay, r.theCodeWidthDisplay);
+  EXPECT_EQ(Globals::theRat, r.theRat);
+
+  Document empty;
+  empty.entries[0] = "0";
+  empty.margin = "0";
+  Globals::applyGeometry(engine::renderOneBit(empty, startupUnits()));
+  EXPECT_EQ(Globals::theCodeWidthDisplay, r.theCodeWidthDisplay);
+  EXPECT_EQ(Globals::theRat, 0.0f);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 
 #include "app/app.h"
 #include "app/file_types.h"
-#include "engine/globals.h"
+#include "window/module_state.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "engine/globals.h"
+#include "window/module_state.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

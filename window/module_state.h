@@ -1,11 +1,16 @@
-// Module state shared by the engine, the window and the output: the start-up
-// constants, the field limits and the render geometry of the last rendering.
+// The program's module state: the start-up constants and field limits, the
+// about box's texts, the template count, the expansion switch, the render
+// geometry of the last rendering and the TIFF preview's bookkeeping. The
+// application's start-up defaults and the window's adapters write it; the
+// engine and the output writers never see it, they are handed plain values.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/document.h"
+#include "output/tiff.h"
 
 namespace Globals {
 
@@ -47,3 +52,17 @@ inline float theRat = 0.0f;                // widened width / nominal width
 inline Units units() { return Units{PPM, theModule, theConA, theConZ}; }
 
 }  // namespace Globals
+
+namespace TIFFModule {
+
+// The byte-order mark of the TIFF header, "MM" once setTIFFdefaults has run.
+inline std::string theTIFFByteOrder;
+// Size of the preview of the last document written, in pixels.
+inline int32_t theTIFFscreenW = 0;
+inline int32_t theTIFFscreenH = 0;
+// The pixel bytes of that preview, element y holding row y.
+inline std::vector<std::string> theTIFFmap;
+
+inline void setTIFFdefaults() { theTIFFByteOrder = std::string(kBigEndian); }
+
+}  // namespace TIFFModule
