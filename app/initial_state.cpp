@@ -25,9 +25,9 @@ std::string joinLines(const std::vector<std::string>& lines) {
 // Every control is fetched afresh by name: setting a field's text runs that
 // field's own handler, which may touch the window in turn.
 void App::SetInitialState() {
-  for (int n = 1; n <= kEntryCount; ++n)
+  for (int n = 1; n <= engine::kEntryCount; ++n)
     Window1::instance().find<pf::Canvas>(swatchName(n)).graphics().setForeColor(pf::kBlack);
-  for (int n = 1; n <= kEntryCount; ++n)
+  for (int n = 1; n <= engine::kEntryCount; ++n)
     Window1::instance().find<pf::TextField>(entryFieldName(n)).setText("");
   Window1::instance().find<pf::TextField>("MagText").setText("100");
   Window1::instance().find<pf::TextField>("MarginText").setText("10");
@@ -45,7 +45,7 @@ void App::SetInitialState() {
   Globals::BWALow = -100;
   // Each derived constant is computed from the single-precision one before it;
   // the geometry depends on these exact bits.
-  const Units units = startupUnits();
+  const engine::Units units = engine::startupUnits();
   Globals::PPM = units.PPM;
   Globals::theModule = units.theModule;
   Globals::theConA = units.theConA;

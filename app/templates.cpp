@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view kCreator = "KTVP";
 constexpr int64_t kDosEpsHeaderLength = int64_t(TIFFModule::kDOSEPSHeaderLength);
 constexpr int64_t kCreatorWindow = 256;
-using Globals::kCreatorLine;
+using output::kCreatorLine;
 
 bool endsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;

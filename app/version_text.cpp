@@ -8,7 +8,7 @@ namespace Globals {
 
 std::string SetVersion() {
   const App& app = App::instance();
-  return SetVersion(app.majorVersion(), app.minorVersion(), app.bugVersion());
+  return output::SetVersion(app.majorVersion(), app.minorVersion(), app.bugVersion());
 }
 
 }  // namespace Globals

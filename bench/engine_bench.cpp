@@ -28,8 +28,8 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 static void BM_RenderWorstCase(benchmark::State& state) {
-  const Document doc = worstCaseDocument();
-  const Units units = startupUnits();
+  const engine::Document doc = worstCaseDocument();
+  const engine::Units units = engine::startupUnits();
   size_t bytes = 0, count = 0;
   for (auto _ : state) {
     const size_t bytesBefore = allocatedBytes.load(), countBefore = allocationCount.load();

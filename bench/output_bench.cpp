@@ -8,14 +8,14 @@
 #include "engine/bars.h"
 #include "output/eps.h"
 #include "output/tiff.h"
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 #include "tests/fixtures/worst_case.h"
 
 namespace {
 
 struct WorstCase {
-  Document doc = worstCaseDocument();
-  Units units = startupUnits();
+  engine::Document doc = worstCaseDocument();
+  engine::Units units = engine::startupUnits();
   float theRat = 1.0f;
   int32_t width = 0, height = 0;
   std::vector<uint32_t> pixels;
@@ -40,11 +40,11 @@ struct WorstCase {
 void BM_PS_Standard_WorstCase(benchmark::State& state) {
   const WorstCase worst;
   const TIFFModule::Preview preview{worst.width, worst.height, worst.pixels};
-  const std::string dateLine = Globals::DateIt();
+  const std::string dateLine = output::DateIt();
   size_t bytes = 0;
   for (auto _ : state) {
-    const Globals::EpsOutcome eps =
-        Globals::PS_Standard(worst.doc, preview, TIFFModule::kBigEndian, worst.theRat, worst.units, "1.0.0", dateLine);
+    const output::EpsOutcome eps =
+        output::PS_Standard(worst.doc, preview, TIFFModule::kBigEndian, worst.theRat, worst.units, "1.0.0", dateLine);
     if (!eps) state.SkipWithError(eps.failure.c_str());
     bytes = eps.bytes.size();
     benchmark::DoNotOptimize(eps.bytes.data());

@@ -58,9 +58,9 @@ long peakKb() {
 }
 
 void putWorstCaseIntoTheWindow() {
-  const Document d = worstCaseDocument();
+  const engine::Document d = worstCaseDocument();
   Window1& w = Window1::instance();
-  for (int i = 0; i < kEntryCount; ++i) {
+  for (int i = 0; i < engine::kEntryCount; ++i) {
     w.find<pf::TextField>(entryFieldName(i + 1)).setText(d.entries[i]);
     w.find<pf::Canvas>(swatchName(i + 1)).graphics().setForeColor(pf::Color{d.colours[i].value()});
   }

@@ -1,6 +1,6 @@
 #include "engine/bars.h"
 
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 
 namespace engine {
 

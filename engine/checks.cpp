@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 
-namespace Globals {
+namespace engine {
 
 std::string RGBtoCMYK(Rgb colour) {
   const auto percent = [](uint8_t component) {
@@ -22,4 +22,4 @@ std::string RGBtoCMYK(Rgb colour) {
          num::StrSingle(k);
 }
 
-}  // namespace Globals
+}  // namespace engine

@@ -9,7 +9,7 @@
 
 #include "engine/document.h"
 
-namespace Globals {
+namespace engine {
 
 // The four numbers "c m y k" that every bar of an entry of this colour is
 // filled with: whole hundredths, the colour's grey part on K alone, so black
@@ -17,4 +17,4 @@ namespace Globals {
 // same percentages give the same text: to the inks they are one colour.
 std::string RGBtoCMYK(Rgb colour);
 
-}  // namespace Globals
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
 
@@ -39,3 +41,5 @@ struct Units {
 // The constants exactly as start-up computes them: each derived one in double
 // from the single before it, rounded to single when stored.
 Units startupUnits();
+
+}  // namespace engine

@@ -6,7 +6,7 @@
 
 #include "engine/bars.h"
 #include "engine/colour.h"
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 
 namespace engine {
 
@@ -16,11 +16,11 @@ namespace {
 // once per rendering; black's text stands for the colour before any entry.
 struct Inks {
   explicit Inks(const std::array<Rgb, kEntryCount>& colours) : colours(colours) {
-    for (size_t i = 0; i < kEntryCount; ++i) texts[i] = Globals::RGBtoCMYK(colours[i]);
+    for (size_t i = 0; i < kEntryCount; ++i) texts[i] = RGBtoCMYK(colours[i]);
   }
   const std::array<Rgb, kEntryCount>& colours;
   std::array<std::string, kEntryCount> texts;
-  const std::string black = Globals::RGBtoCMYK(Rgb{});
+  const std::string black = RGBtoCMYK(Rgb{});
 };
 
 // What one walk over the flagged pattern needs, in the precision of its caller.

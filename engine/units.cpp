@@ -1,5 +1,7 @@
 #include "engine/document.h"
 
+namespace engine {
+
 Units startupUnits() {
   Units u;
   u.PPM = 0.002834645f;
@@ -8,3 +10,5 @@ Units startupUnits() {
   u.theConZ = static_cast<float>(1.0 / static_cast<double>(u.theConA));
   return u;
 }
+
+}  // namespace engine

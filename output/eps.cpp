@@ -11,9 +11,9 @@
 #include "output/doseps.h"
 #include "output/postscript.h"
 #include "output/settings.h"
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 
-namespace Globals {
+namespace output {
 
 // Out-of-range doubles must become infinities when rounded to single, so that
 // the finiteness check below sees them.
@@ -40,7 +40,7 @@ struct CodeValues {
   }
 };
 
-CodeValues codeValues(const Document& doc, float theRat, const Units& units, int32_t M) {
+CodeValues codeValues(const engine::Document& doc, float theRat, const engine::Units& units, int32_t M) {
   CodeValues v{};
   v.f = single(num::Val(doc.mag) / 100.0);
   v.m = single(num::Val(doc.margin));
@@ -112,8 +112,8 @@ std::string DateIt() {
                          local.tm_min});
 }
 
-EpsOutcome PS_Standard(const Document& doc, const std::optional<TIFFModule::Preview>& preview,
-                       std::string_view byteOrder, float theRat, const Units& units,
+EpsOutcome PS_Standard(const engine::Document& doc, const std::optional<TIFFModule::Preview>& preview,
+                       std::string_view byteOrder, float theRat, const engine::Units& units,
                        std::string_view version, std::string_view dateLine) {
   if (std::string fault = previewFault(preview, byteOrder); !fault.empty())
     return failure(std::move(fault));
@@ -169,7 +169,7 @@ EpsOutcome PS_Standard(const Document& doc, const std::optional<TIFFModule::Prev
   define("theGap", num::StrSingle(v.G));
   define("theCodeWidthPlus", cwText);
   define("theCodeWidthMinus", minusText(v.CW));
-  for (char letter = 'a'; letter < 'a' + kEntryCount; ++letter)
+  for (char letter = 'a'; letter < 'a' + engine::kEntryCount; ++letter)
     define(std::string("theCount") + letter, "0");
   program += subCMYK();
   line("");
@@ -200,4 +200,4 @@ EpsOutcome PS_Standard(const Document& doc, const std::optional<TIFFModule::Prev
   return out;
 }
 
-}  // namespace Globals
+}  // namespace output

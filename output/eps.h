@@ -10,7 +10,7 @@
 #include "engine/document.h"
 #include "output/tiff.h"
 
-namespace Globals {
+namespace output {
 
 // The header comment line naming the program, by which a document of ours is
 // told apart from other EPS files.
@@ -43,8 +43,8 @@ struct EpsOutcome {
 // cannot describe, or when a bar value, the code width or the bar height is
 // not finite, the width or height is not positive, or either is more whole
 // points than a DSC reader's 32-bit box can hold.
-EpsOutcome PS_Standard(const Document& doc, const std::optional<TIFFModule::Preview>& preview,
-                       std::string_view byteOrder, float theRat, const Units& units,
+EpsOutcome PS_Standard(const engine::Document& doc, const std::optional<TIFFModule::Preview>& preview,
+                       std::string_view byteOrder, float theRat, const engine::Units& units,
                        std::string_view version, std::string_view dateLine);
 
-}  // namespace Globals
+}  // namespace output

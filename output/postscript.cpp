@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 
-namespace Globals {
+namespace output {
 
 namespace {
 
@@ -101,15 +101,15 @@ std::string BinaryLoose(std::string_view pattern) {
 }
 
 std::string EntryLoops(std::string_view flagged, std::string_view patternList,
-                       const std::array<Rgb, kEntryCount>& colours, bool expansion) {
+                       const std::array<engine::Rgb, engine::kEntryCount>& colours, bool expansion) {
   const std::vector<std::string_view> patterns = splitAtSpaces(patternList);
   std::string out;
   std::string last;  // CMYK text of the entry before
   size_t lettersMet = 0;
   for (char letter : flagged) {
-    if (letter < 'a' || letter >= 'a' + kEntryCount) continue;  // a bar letter
+    if (letter < 'a' || letter >= 'a' + engine::kEntryCount) continue;  // a bar letter
     const int entry = letter - 'a';
-    const std::string cmyk = RGBtoCMYK(colours[entry]);
+    const std::string cmyk = engine::RGBtoCMYK(colours[entry]);
     // Each entry is drawn with its own pattern: the list begins with a space
     // and then holds one field per entry letter of the flagged pattern, so the
     // j-th letter met takes field j + 1.
@@ -136,4 +136,4 @@ std::string EntryLoops(std::string_view flagged, std::string_view patternList,
   return out;
 }
 
-}  // namespace Globals
+}  // namespace output

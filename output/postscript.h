@@ -10,7 +10,7 @@
 #include "engine/colour.h"  // RGBtoCMYK, the CMYK text of an entry colour
 #include "engine/document.h"
 
-namespace Globals {
+namespace output {
 
 // Binds CMYKColor to setcmykcolor, or to an RGB stand-in on interpreters without it.
 std::string subCMYK();
@@ -30,6 +30,6 @@ std::string BinaryLoose(std::string_view pattern);
 // expansion shift before an entry whose CMYK text differs from the one before
 // it when `expansion` is on.
 std::string EntryLoops(std::string_view flagged, std::string_view patternList,
-                       const std::array<Rgb, kEntryCount>& colours, bool expansion);
+                       const std::array<engine::Rgb, engine::kEntryCount>& colours, bool expansion);
 
-}  // namespace Globals
+}  // namespace output

@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 
-namespace Globals {
+namespace output {
 
 namespace {
 
@@ -30,7 +30,7 @@ std::string_view CutAtLineEnd(std::string_view text) {
   return text.substr(0, text.find_first_of("\r\n\f"));
 }
 
-std::string PrefsOut(const Document& doc, std::string_view version,
+std::string PrefsOut(const engine::Document& doc, std::string_view version,
                      std::string_view lineSeparator) {
   const std::string separator = std::string(lineSeparator) + std::string(kPrefix);
   std::string out = separator;
@@ -39,7 +39,7 @@ std::string PrefsOut(const Document& doc, std::string_view version,
     out += separator;
   };
   for (const std::string& entry : doc.entries) value(entry);
-  for (const Rgb& c : doc.colours) {
+  for (const engine::Rgb& c : doc.colours) {
     value(num::StrInt(c.r));
     value(num::StrInt(c.g));
     value(num::StrInt(c.b));
@@ -58,7 +58,7 @@ bool HoldsPrefs(std::string_view bytes, std::string_view lineSeparator) {
   return bytes.find(std::string(lineSeparator) + std::string(kPrefix)) != std::string_view::npos;
 }
 
-Document ParsePrefs(std::string_view bytes, std::string_view lineSeparator) {
+engine::Document ParsePrefs(std::string_view bytes, std::string_view lineSeparator) {
   const std::string separator = std::string(lineSeparator) + std::string(kPrefix);
   // values[k - 1] is value k: the text between separator k and separator k + 1.
   // The search stops at the 39th separator; what follows it is never read.
@@ -71,11 +71,11 @@ Document ParsePrefs(std::string_view bytes, std::string_view lineSeparator) {
   }
   const auto value = [&](int number) { return std::string(values[number - 1]); };
 
-  Document doc;
-  for (int i = 0; i < kEntryCount; ++i) doc.entries[i] = value(1 + i);
-  for (int i = 0; i < kEntryCount; ++i) {
-    const int red = kEntryCount + 1 + 3 * i;
-    doc.colours[i] = Rgb{componentFromText(values[red - 1]), componentFromText(values[red]),
+  engine::Document doc;
+  for (int i = 0; i < engine::kEntryCount; ++i) doc.entries[i] = value(1 + i);
+  for (int i = 0; i < engine::kEntryCount; ++i) {
+    const int red = engine::kEntryCount + 1 + 3 * i;
+    doc.colours[i] = engine::Rgb{componentFromText(values[red - 1]), componentFromText(values[red]),
                          componentFromText(values[red + 1])};
   }
   doc.mag = value(kMagValue);
@@ -86,4 +86,4 @@ Document ParsePrefs(std::string_view bytes, std::string_view lineSeparator) {
   return doc;
 }
 
-}  // namespace Globals
+}  // namespace output

@@ -8,7 +8,7 @@
 
 #include "engine/document.h"
 
-namespace Globals {
+namespace output {
 
 // `text` up to its first CR, LF or FF. PostScript ends a comment at any of
 // them, so a stored value holding one would run as program code.
@@ -16,7 +16,7 @@ std::string_view CutAtLineEnd(std::string_view text);
 
 // The block for `doc`: each of the 39 values preceded by `lineSeparator` and
 // "%%brmk ", the last one "Saved" with nothing after it. `version` is value 37.
-std::string PrefsOut(const Document& doc, std::string_view version,
+std::string PrefsOut(const engine::Document& doc, std::string_view version,
                      std::string_view lineSeparator);
 
 // Whether `bytes` holds a settings block at all: the settings separator
@@ -30,6 +30,6 @@ bool HoldsPrefs(std::string_view bytes, std::string_view lineSeparator);
 // gives empty entry and parameter texts, black colours and the switch off.
 // Texts come back exactly as stored (no check, no clamping); colour
 // components are brought into 0..255; the switch is on only for "True".
-Document ParsePrefs(std::string_view bytes, std::string_view lineSeparator);
+engine::Document ParsePrefs(std::string_view bytes, std::string_view lineSeparator);
 
-}  // namespace Globals
+}  // namespace output

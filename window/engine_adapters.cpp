@@ -27,7 +27,7 @@ engine::EntryTexts entryTexts() {
   return texts;
 }
 
-pf::Color toColor(Rgb c) { return pf::Color::rgb(c.r, c.g, c.b); }
+pf::Color toColor(engine::Rgb c) { return pf::Color::rgb(c.r, c.g, c.b); }
 
 void fill(pf::Graphics& g, const std::vector<engine::FillRect>& rects) {
   for (const engine::FillRect& r : rects) {
@@ -38,13 +38,13 @@ void fill(pf::Graphics& g, const std::vector<engine::FillRect>& rects) {
 
 }  // namespace
 
-Document Globals::snapshot() {
+engine::Document Globals::snapshot() {
   const Window1& w = Window1::instance();
-  Document d;
-  for (size_t i = 0; i < kEntryCount; ++i) {
+  engine::Document d;
+  for (size_t i = 0; i < engine::kEntryCount; ++i) {
     d.entries[i] = textOf(w, entryFieldName(int(i) + 1));
     // The entry colour lives only in the swatch's drawing context.
-    d.colours[i] = Rgb::fromValue(w.find<pf::Canvas>(swatchName(int(i) + 1)).graphics().foreColor().value);
+    d.colours[i] = engine::Rgb::fromValue(w.find<pf::Canvas>(swatchName(int(i) + 1)).graphics().foreColor().value);
   }
   d.mag = textOf(w, "MagText");
   d.height = textOf(w, "HeightText");

@@ -15,7 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 #include "platform/picture.h"
 #include "window/globals_window.h"
 #include "window/window1.h"
@@ -68,7 +68,7 @@ std::optional<std::string> convertedToPdf(const std::string& eps, const std::str
 std::string Globals::DecimalAssemble() {
   const Window1& w = Window1::instance();
   std::string joined = w.find<pf::TextField>(entryFieldName(1)).text();
-  for (int n = 2; n <= kEntryCount; ++n) {
+  for (int n = 2; n <= engine::kEntryCount; ++n) {
     const std::string text = w.find<pf::TextField>(entryFieldName(n)).text();
     if (!text.empty()) joined += "-" + text;
   }

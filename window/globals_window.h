@@ -17,13 +17,13 @@
 // kEntryCount (std::out_of_range otherwise). Callers look the names up here
 // instead of spelling or rebuilding them, so no two of them can disagree.
 inline const char* entryFieldName(int n) {
-  static constexpr std::array<const char*, kEntryCount> names = {
+  static constexpr std::array<const char*, engine::kEntryCount> names = {
       "DataEntry1", "DataEntry2", "DataEntry3", "DataEntry4",
       "DataEntry5", "DataEntry6", "DataEntry7", "DataEntry8"};
   return names.at(size_t(n - 1));
 }
 inline const char* swatchName(int n) {
-  static constexpr std::array<const char*, kEntryCount> names = {
+  static constexpr std::array<const char*, engine::kEntryCount> names = {
       "Canvas1", "Canvas2", "Canvas3", "Canvas4", "Canvas5", "Canvas6", "Canvas7", "Canvas8"};
   return names.at(size_t(n - 1));
 }
@@ -34,7 +34,7 @@ namespace Globals {
 inline pf::PicturePtr theSurfacePic;
 
 // The document as the main window's controls hold it now.
-Document snapshot();
+engine::Document snapshot();
 
 // Bar patterns of the entries as the fields hold them now.
 std::string DecToBinary(const std::string& text);

@@ -49,7 +49,7 @@ inline double theCodeWidthDisplay = 0.0;   // millimetres
 inline double theCodeHeightDisplay = 0.0;  // millimetres
 inline float theRat = 0.0f;                // widened width / nominal width
 
-inline Units units() { return Units{PPM, theModule, theConA, theConZ}; }
+inline engine::Units units() { return engine::Units{PPM, theModule, theConA, theConZ}; }
 
 }  // namespace Globals
 

@@ -19,7 +19,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/menu.h"
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 #include "window/globals_window.h"
 #include "window/module_state.h"
 #include "window/window1.h"
@@ -67,13 +67,13 @@ bool isBareName(const std::string& name) {
 }  // namespace
 
 void Globals::PrefsIn(const std::string& bytes) {
-  const Document doc = Globals::ParsePrefs(bytes, Globals::theCR);
+  const engine::Document doc = output::ParsePrefs(bytes, Globals::theCR);
   Window1& w = Window1::instance();
 
-  for (int i = 0; i < kEntryCount; ++i)
+  for (int i = 0; i < engine::kEntryCount; ++i)
     w.find<pf::TextField>(entryFieldName(i + 1)).setText(doc.entries[i]);
-  for (int i = 0; i < kEntryCount; ++i) {
-    const Rgb c = doc.colours[i];
+  for (int i = 0; i < engine::kEntryCount; ++i) {
+    const engine::Rgb c = doc.colours[i];
     w.find<pf::Canvas>(swatchName(i + 1)).graphics().setForeColor(pf::Color::rgb(c.r, c.g, c.b));
   }
   w.find<pf::TextField>("MagText").setText(doc.mag);
@@ -84,7 +84,7 @@ void Globals::PrefsIn(const std::string& bytes) {
   // when the switch already agrees would turn it the wrong way.
   if (doc.expansion != Globals::theExpansion) w.find<pf::CheckBox>("CheckBox1").setValue(doc.expansion);
 
-  for (int i = 1; i <= kEntryCount; ++i) w.find<pf::Canvas>(swatchName(i)).refresh(true);
+  for (int i = 1; i <= engine::kEntryCount; ++i) w.find<pf::Canvas>(swatchName(i)).refresh(true);
   w.find<pf::Canvas>("CodeCanvas").refresh(true);
 }
 
@@ -92,7 +92,7 @@ void Globals::PrefsInFile(const std::string& path) {
   const std::string bytes = pf::files::readAll(path);
   // Read as a block, such a file would empty every entry and parameter: it is
   // no document of ours, and the one in the window stays as it is.
-  if (!Globals::HoldsPrefs(bytes, Globals::theCR))
+  if (!output::HoldsPrefs(bytes, Globals::theCR))
     throw pf::IOException("\"" + pf::files::fileName(path) +
                           "\" holds no Brindlemark settings, so it was not opened. "
                           "The document is unchanged.");
@@ -115,9 +115,9 @@ void Globals::OpenTemplate(int32_t index) {
 std::string Globals::PS_Standard() {
   const PreviewPixels pixels = previewPixels();
   const std::optional<TIFFModule::Preview> preview = pixels.view();
-  const Globals::EpsOutcome outcome =
-      Globals::PS_Standard(snapshot(), preview, TIFFModule::theTIFFByteOrder, Globals::theRat,
-                           Globals::units(), SetVersion(), Globals::DateIt());
+  const output::EpsOutcome outcome =
+      output::PS_Standard(snapshot(), preview, TIFFModule::theTIFFByteOrder, Globals::theRat,
+                           Globals::units(), SetVersion(), output::DateIt());
   if (!outcome) throw pf::IOException(outcome.failure);
   keepPreview(*preview, outcome.bytes);
   return outcome.bytes;

@@ -10,7 +10,7 @@
 #include "window/module_state.h"
 #include "platform/application.h"
 #include "platform/controls.h"
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 #include "window/globals_window.h"
 #include "window/window1.h"
 
@@ -34,7 +34,7 @@ void releasePreviewAtQtShutdown() {
 // field after each filled one. Each step reads its field after the step
 // before may have emptied it; setting a text runs that field's own check.
 void cascadeEntries(Window1& w) {
-  for (int n = 1; n < kEntryCount; ++n) {
+  for (int n = 1; n < engine::kEntryCount; ++n) {
     const pf::TextField& field = w.find<pf::TextField>(entryFieldName(n));
     pf::TextField& next = w.find<pf::TextField>(entryFieldName(n + 1));
     if (field.text().empty()) {

@@ -8,7 +8,7 @@
 
 #include "engine/checks.h"
 #include "window/module_state.h"
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 #include "window/window1.h"
 
 namespace {

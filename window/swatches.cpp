@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/dialogs.h"
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 #include "window/window1.h"
 
 bool Window1::swatchMouseDown(pf::Canvas& me, int entry, int /*x*/, int /*y*/) {

@@ -10,7 +10,7 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 #include "window/globals_window.h"
 
 Window1& Window1::instance() { return pf::Window::implicitInstance<Window1>(); }

@@ -23,14 +23,17 @@
 
 namespace {
 
+using engine::Document;
+using engine::startupUnits;
+
 // A document exactly as Save As writes it.
 std::string savedDocument() {
   Document doc;
   doc.entries[0] = "123";
   const std::vector<uint32_t> pixels(20 * 10, 0xFFFFFF);
   const TIFFModule::Preview preview{20, 10, pixels};
-  Globals::EpsOutcome eps =
-      Globals::PS_Standard(doc, preview, TIFFModule::kBigEndian, 1.0f, startupUnits(), "1.0.0", "%%CreationDate: (01/02/03) (04:05)");
+  output::EpsOutcome eps =
+      output::PS_Standard(doc, preview, TIFFModule::kBigEndian, 1.0f, startupUnits(), "1.0.0", "%%CreationDate: (01/02/03) (04:05)");
   EXPECT_TRUE(eps) << eps.failure;
   return eps.bytes;
 }

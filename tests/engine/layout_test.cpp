@@ -10,6 +10,11 @@
 
 namespace {
 
+using engine::Document;
+using engine::Rgb;
+using engine::Units;
+using engine::startupUnits;
+
 using engine::CodeRender;
 using engine::renderCode;
 

@@ -14,7 +14,7 @@ mkdir -p "$work/found" "$work/artifacts"
 "$clang" -std=c++20 -O1 -g -ffp-contract=off \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -I"$src" \
-  "$src/tests/fuzz/settings_fuzz.cpp" "$src/output/settings.cpp" "$src/platform/numtext.cpp" \
+  "$src/tests/fuzz/settings_fuzz.cpp" "$src/output/settings.cpp" "$src/numtext/numtext.cpp" \
   -o "$work/settings_fuzz"
 # New inputs go to the work folder; the seed corpus in the source tree stays as it is.
 "$work/settings_fuzz" -max_total_time="$seconds" -max_len=16384 -timeout=10 \

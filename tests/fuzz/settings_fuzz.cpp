@@ -12,7 +12,7 @@
 
 namespace {
 
-auto fields(const Document& d) {
+auto fields(const engine::Document& d) {
   return std::tie(d.entries, d.colours, d.mag, d.height, d.bwa, d.margin, d.expansion);
 }
 
@@ -24,16 +24,16 @@ void require(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const Document doc = Globals::ParsePrefs(bytes, "\r");
+  const engine::Document doc = output::ParsePrefs(bytes, "\r");
 
-  const std::string next = Globals::PrefsOut(doc, "1.2.0", "\r");
+  const std::string next = output::PrefsOut(doc, "1.2.0", "\r");
   // Nothing read may end a comment line early in the next save.
   require(next.find_first_of("\n\f") == std::string::npos);
   size_t lineEnds = 0;
   for (char c : next) lineEnds += c == '\r';
   require(lineEnds == 39);
   require(next.ends_with("\r%%brmk Saved"));
-  const Document again = Globals::ParsePrefs(next, "\r");
+  const engine::Document again = output::ParsePrefs(next, "\r");
   require(fields(again) == fields(doc));
   return 0;
 }

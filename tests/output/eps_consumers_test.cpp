@@ -17,6 +17,10 @@
 
 namespace {
 
+using engine::Document;
+using engine::Rgb;
+using engine::kEntryCount;
+
 using testtools::runTool;
 
 constexpr double kDpi = 720;  // ten pixels per point
@@ -31,7 +35,7 @@ class EpsConsumers : public testing::Test {
   // Writes the document to a file of the temporary folder and returns its path.
   std::string write(const Document& doc, const sample::PreviewBuffer& preview,
                     float theRat = 1.0f) {
-    const Globals::EpsOutcome eps = sample::eps(doc, preview, theRat);
+    const output::EpsOutcome eps = sample::eps(doc, preview, theRat);
     EXPECT_TRUE(eps) << eps.failure;
     bytes = eps.bytes;
     const std::string path = (dir / ("doc" + std::to_string(++count) + ".eps")).string();
@@ -196,9 +200,9 @@ TEST_F(EpsConsumers, EachColourInksOnlyThePlatesItsCMYKValueNames) {
     for (int plate = 0; plate < 4; ++plate) {
       const bool inked = std::string_view(c.plates).find("CMYK"[plate]) != std::string_view::npos;
       if (inked)
-        EXPECT_GT(cmyk[plate], 0.001) << "CMYK"[plate] << " of " << Globals::RGBtoCMYK(c.colour);
+        EXPECT_GT(cmyk[plate], 0.001) << "CMYK"[plate] << " of " << engine::RGBtoCMYK(c.colour);
       else
-        EXPECT_EQ(cmyk[plate], 0.0) << "CMYK"[plate] << " of " << Globals::RGBtoCMYK(c.colour);
+        EXPECT_EQ(cmyk[plate], 0.0) << "CMYK"[plate] << " of " << engine::RGBtoCMYK(c.colour);
     }
   }
 }

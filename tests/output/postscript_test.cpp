@@ -14,10 +14,15 @@
 #include "output/eps.h"
 #include "output/postscript.h"
 #include "output/version.h"
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 #include "tests/output/sample_eps.h"
 
 namespace {
+
+using engine::Document;
+using engine::Rgb;
+using engine::kEntryCount;
+using engine::startupUnits;
 
 using testing::ElementsAreArray;
 using testing::HasSubstr;
@@ -37,21 +42,21 @@ TEST(RGBtoCMYK, PutsTheGreyPartOnBlackInWholeHundredths) {
       {{200, 100, 0}, "0 0.39 0.78 0.22"}, {{0, 0, 255}, "1 1 0 0"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Globals::RGBtoCMYK(c.colour), c.cmyk)
+    EXPECT_EQ(engine::RGBtoCMYK(c.colour), c.cmyk)
         << int(c.colour.r) << "," << int(c.colour.g) << "," << int(c.colour.b);
 }
 
 TEST(EntryLoop, HeadHoldsOneStringPerBar) {
-  EXPECT_EQ(Globals::BinaryLoose("NWW"), " {\r(W) [(N) (W) (W) ] ");
-  EXPECT_EQ(Globals::BinaryLoose(""), " {\r(W) [] ");
-  EXPECT_EQ(Globals::PatternBlock("part6"), "");
+  EXPECT_EQ(output::BinaryLoose("NWW"), " {\r(W) [(N) (W) (W) ] ");
+  EXPECT_EQ(output::BinaryLoose(""), " {\r(W) [] ");
+  EXPECT_EQ(output::PatternBlock("part6"), "");
 }
 
 TEST(EntryLoop, ShiftsBeforeEachColourChangeOnlyWithExpansion) {
   const std::array<Rgb, kEntryCount> colours{kBlack, kRed, kBlack};
-  const std::string shift = Globals::PatternBlock("part5");
-  const std::string with = Globals::EntryLoops("aNWbNcW", " NW N W", colours, true);
-  const std::string without = Globals::EntryLoops("aNWbNcW", " NW N W", colours, false);
+  const std::string shift = output::PatternBlock("part5");
+  const std::string with = output::EntryLoops("aNWbNcW", " NW N W", colours, true);
+  const std::string without = output::EntryLoops("aNWbNcW", " NW N W", colours, false);
 
   const std::string shiftLine = shift.substr(0, shift.size() - 2);
   const auto loopsAndShifts = [&](const std::string& text) {
@@ -70,15 +75,15 @@ TEST(EntryLoop, ShiftsBeforeEachColourChangeOnlyWithExpansion) {
 
 TEST(EntryLoop, EachEntryDrawsItsOwnBarsWhenAnEarlierOneWasCleared) {
   // Entry 1 emptied after the last redraw: entries 2 and 3 still draw their own bars.
-  const std::string loops = Globals::EntryLoops("bNWcW", " NW W", {kBlack, kBlack, kRed}, false);
+  const std::string loops = output::EntryLoops("bNWcW", " NW W", {kBlack, kBlack, kRed}, false);
   EXPECT_THAT(loops, HasSubstr("2 {\r(W) [(N) (W) ] theCountb get eq {"));
   EXPECT_THAT(loops, HasSubstr("1 {\r(W) [(W) ] theCountc get eq {"));
   EXPECT_THAT(loops, HasSubstr("/theCountc theCountc 1 add def\r} repeat\r\r"));
 }
 
 TEST(EntryLoop, ZeroEntryRunsNoTimesButStillShifts) {
-  const std::string loops = Globals::EntryLoops("aNbcN", " N  N", {kBlack, kRed, kRed}, true);
-  const std::string shift = Globals::PatternBlock("part5");
+  const std::string loops = output::EntryLoops("aNbcN", " N  N", {kBlack, kRed, kRed}, true);
+  const std::string shift = output::PatternBlock("part5");
   EXPECT_THAT(loops, HasSubstr(shift + "0 {\r(W) [] theCountb get eq {"));
   EXPECT_EQ(loops.find(shift), loops.rfind(shift));
 }
@@ -89,7 +94,7 @@ std::vector<std::string> repeated(int count, const std::string& line) {
 
 TEST(EPSProgram, OneEntryDocumentLineByLine) {
   const sample::PreviewBuffer preview = sample::distinctPixels(2, 1);
-  const Globals::EpsOutcome eps = sample::eps(sample::document({"4"}), preview);
+  const output::EpsOutcome eps = sample::eps(sample::document({"4"}), preview);
   ASSERT_TRUE(eps) << eps.failure;
 
   std::vector<std::string> expected = {
@@ -187,7 +192,7 @@ TEST(EPSProgram, NegativeBarValuesKeepNumbersInTheirMinusLines) {
   Document doc = sample::document({"4"});
   doc.mag = "50";
   doc.bwa = "-3000";
-  const Globals::EpsOutcome eps = sample::eps(doc, preview);
+  const output::EpsOutcome eps = sample::eps(doc, preview);
   ASSERT_TRUE(eps) << eps.failure;
   const std::vector<std::string> lines = sample::lines(sample::program(eps.bytes, preview));
   const auto value = [&](const std::string& name) {
@@ -208,7 +213,7 @@ TEST(EPSProgram, BoundingBoxIsWholePointsRoundedUpBesideTheExactOne) {
   const sample::PreviewBuffer preview = sample::distinctPixels(2, 1);
   Document doc = sample::document({"65534"});
   doc.margin = "5";
-  const Globals::EpsOutcome eps = sample::eps(doc, preview, 1.25f);
+  const output::EpsOutcome eps = sample::eps(doc, preview, 1.25f);
   ASSERT_TRUE(eps) << eps.failure;
   const std::vector<std::string> lines = sample::lines(sample::program(eps.bytes, preview));
   std::smatch box, hiRes;
@@ -251,7 +256,7 @@ TEST(EPSDocument, IsRefusedWhenItCannotDescribeTheCode) {
   for (const Case& c : cases) {
     Document doc = sample::document({"4"});
     c.edit(doc);
-    const Globals::EpsOutcome eps = Globals::PS_Standard(doc, c.preview, TIFFModule::kBigEndian,
+    const output::EpsOutcome eps = output::PS_Standard(doc, c.preview, TIFFModule::kBigEndian,
                                                          c.theRat, startupUnits(),
                                                          sample::kVersion, sample::kDateLine);
     EXPECT_FALSE(eps) << c.name;
@@ -262,19 +267,19 @@ TEST(EPSDocument, IsRefusedWhenItCannotDescribeTheCode) {
 
 TEST(EPSDocument, IsRefusedWithoutTheTIFFByteOrder) {
   const sample::PreviewBuffer preview = sample::distinctPixels(2, 1);
-  EXPECT_FALSE(Globals::PS_Standard(sample::document({"4"}), preview.view(), "", 1.0f,
+  EXPECT_FALSE(output::PS_Standard(sample::document({"4"}), preview.view(), "", 1.0f,
                                     startupUnits(), sample::kVersion, sample::kDateLine));
 }
 
 TEST(VersionText, JoinsTheThreeNumbersWithFullStops) {
-  EXPECT_EQ(Globals::SetVersion(2, 1, 0), "2.1.0");
-  EXPECT_EQ(Globals::SetVersion(10, 0, 12), "10.0.12");
+  EXPECT_EQ(output::SetVersion(2, 1, 0), "2.1.0");
+  EXPECT_EQ(output::SetVersion(10, 0, 12), "10.0.12");
 }
 
 TEST(CreationDate, IsTheSameShortFormInEveryLocale) {
-  EXPECT_EQ(Globals::DateIt({2026, 12, 21, 20, 32}), "%%CreationDate: (12/21/26) (20:32)");
-  EXPECT_EQ(Globals::DateIt({2009, 1, 5, 7, 3}), "%%CreationDate: (01/05/09) (07:03)");
-  EXPECT_TRUE(std::regex_match(Globals::DateIt(),
+  EXPECT_EQ(output::DateIt({2026, 12, 21, 20, 32}), "%%CreationDate: (12/21/26) (20:32)");
+  EXPECT_EQ(output::DateIt({2009, 1, 5, 7, 3}), "%%CreationDate: (01/05/09) (07:03)");
+  EXPECT_TRUE(std::regex_match(output::DateIt(),
                                std::regex(R"(%%CreationDate: \(\d\d/\d\d/\d\d\) \(\d\d:\d\d\))")));
 }
 
@@ -305,7 +310,7 @@ TEST(EPSProgram, WholePointBoxIsPlainDigitsWithinThirtyTwoBits) {
     Document doc = sample::document({"4"});
     doc.height = c.height;
     doc.margin = c.margin;
-    const Globals::EpsOutcome eps = sample::eps(doc, preview);
+    const output::EpsOutcome eps = sample::eps(doc, preview);
     if (!c.heightBox) {
       EXPECT_FALSE(eps);
       EXPECT_TRUE(eps.bytes.empty());

@@ -33,20 +33,20 @@ inline PreviewBuffer distinctPixels(int32_t width, int32_t height) {
   return p;
 }
 
-inline Document document(std::initializer_list<std::string> entries,
-                         std::initializer_list<Rgb> colours = {}) {
-  Document d;
+inline engine::Document document(std::initializer_list<std::string> entries,
+                         std::initializer_list<engine::Rgb> colours = {}) {
+  engine::Document d;
   int i = 0;
   for (const std::string& e : entries) d.entries[i++] = e;
   i = 0;
-  for (const Rgb& c : colours) d.colours[i++] = c;
+  for (const engine::Rgb& c : colours) d.colours[i++] = c;
   return d;
 }
 
 // The EPS document with the program's start-up units and the fixed version and date.
-inline Globals::EpsOutcome eps(const Document& doc, const PreviewBuffer& preview,
+inline output::EpsOutcome eps(const engine::Document& doc, const PreviewBuffer& preview,
                                float theRat = 1.0f) {
-  return Globals::PS_Standard(doc, preview.view(), TIFFModule::kBigEndian, theRat, startupUnits(), kVersion, kDateLine);
+  return output::PS_Standard(doc, preview.view(), TIFFModule::kBigEndian, theRat, engine::startupUnits(), kVersion, kDateLine);
 }
 
 // The PostScript program of a document: everything after the TIFF preview.

@@ -14,6 +14,10 @@
 
 namespace {
 
+using engine::Document;
+using engine::Rgb;
+using engine::kEntryCount;
+
 const std::string kSeparator = "\r%%brmk ";
 
 // A block of exactly these values, each behind the separator.
@@ -35,7 +39,7 @@ auto fields(const Document& d) {
   return std::tie(d.entries, d.colours, d.mag, d.height, d.bwa, d.margin, d.expansion);
 }
 
-Document read(std::string_view bytes) { return Globals::ParsePrefs(bytes, "\r"); }
+Document read(std::string_view bytes) { return output::ParsePrefs(bytes, "\r"); }
 
 Document emptied() {
   Document d;
@@ -44,7 +48,7 @@ Document emptied() {
 }
 
 TEST(SettingsWriter, RecordsTheStartUpDocument) {
-  EXPECT_EQ(Globals::PrefsOut(Document{}, "1.2.0", "\r"), block(startupValues()));
+  EXPECT_EQ(output::PrefsOut(Document{}, "1.2.0", "\r"), block(startupValues()));
 }
 
 TEST(SettingsBlock, ReadsBackEverythingTheWriterRecorded) {
@@ -59,7 +63,7 @@ TEST(SettingsBlock, ReadsBackEverythingTheWriterRecorded) {
     for (bool expansion : {false, true}) {
       doc.mag = mag, doc.height = height, doc.bwa = bwa, doc.margin = margin;
       doc.expansion = expansion;
-      EXPECT_EQ(fields(read(Globals::PrefsOut(doc, "1.2.0", "\r"))), fields(doc))
+      EXPECT_EQ(fields(read(output::PrefsOut(doc, "1.2.0", "\r"))), fields(doc))
           << mag << " " << expansion;
     }
   }
@@ -73,7 +77,7 @@ TEST(SettingsBlock, IsFoundBehindTheBinaryPartsOfASavedDocument) {
   // Black pixels put NUL bytes into the TIFF preview ahead of the block.
   sample::PreviewBuffer preview = sample::distinctPixels(40, 7);
   std::fill(preview.pixels.begin(), preview.pixels.begin() + 20, 0u);
-  const Globals::EpsOutcome eps = sample::eps(doc, preview);
+  const output::EpsOutcome eps = sample::eps(doc, preview);
   ASSERT_TRUE(eps) << eps.failure;
   ASSERT_NE(eps.bytes.find('\0'), std::string::npos);
   EXPECT_EQ(fields(read(eps.bytes)), fields(doc));
@@ -140,7 +144,7 @@ TEST(SettingsReader, TextWithoutABlockEmptiesTheDocument) {
 // What the next save writes for a document read from `bytes` holds exactly the
 // 39 lines of a block, and reads back as the same document.
 void expectNothingInjected(const Document& doc) {
-  const std::string next = Globals::PrefsOut(doc, "1.2.0", "\r");
+  const std::string next = output::PrefsOut(doc, "1.2.0", "\r");
   EXPECT_EQ(next.find_first_of("\n\f"), std::string::npos);
   EXPECT_EQ(std::count(next.begin(), next.end(), '\r'), 39);
   size_t separators = 0;
@@ -230,7 +234,7 @@ TEST(SettingsReader, TellsWhetherATextHoldsABlock) {
       {"cut after three values", block({"12", "", "7"}), true},
       {"a separator alone", kSeparator, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(Globals::HoldsPrefs(c.bytes, "\r"), c.holds) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(output::HoldsPrefs(c.bytes, "\r"), c.holds) << c.name;
 }
 
 }  // namespace

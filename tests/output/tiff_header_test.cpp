@@ -98,7 +98,7 @@ TEST(DOSEPSHeader, LocatesThePostScriptAndTheTIFFPreview) {
 
 TEST(EPSDocument, IsHeaderThenTIFFThenPostScriptToTheLastByte) {
   const sample::PreviewBuffer preview = sample::distinctPixels(300, 40);
-  const Globals::EpsOutcome eps = sample::eps(sample::document({"91", "4"}), preview);
+  const output::EpsOutcome eps = sample::eps(sample::document({"91", "4"}), preview);
   ASSERT_TRUE(eps) << eps.failure;
   const std::string& bytes = eps.bytes;
 

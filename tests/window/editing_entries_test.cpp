@@ -5,7 +5,7 @@
 
 #include <QLineEdit>
 
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 #include "tests/window/editing_fixture.h"
 #include "window/globals_window.h"
 

@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QPoint>
 
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 #include "tests/window/editing_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // the entry colour, the swatch shows it and the preview is redrawn.
 #include <QImage>
 
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 #include "tests/window/editing_fixture.h"
 
 namespace {

@@ -11,6 +11,10 @@
 
 namespace {
 
+using engine::Document;
+using engine::Rgb;
+using engine::startupUnits;
+
 const pf::Color kRed = pf::Color::rgb(255, 0, 0);
 
 TEST_F(MainWindowTest, TheSnapshotIsTheDocumentAsTheControlsHoldIt) {

@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 #include "tests/window/files_fixture.h"
 
 namespace {

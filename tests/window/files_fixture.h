@@ -227,10 +227,10 @@ class FilesTest : public ::testing::Test {
 };
 
 // The document a snapshot holds, for comparisons with a readable failure message.
-inline std::string describe(const Document& d) {
+inline std::string describe(const engine::Document& d) {
   std::string s;
   for (const std::string& e : d.entries) s += "[" + e + "]";
-  for (const Rgb& c : d.colours) s += " " + std::to_string(c.value());
+  for (const engine::Rgb& c : d.colours) s += " " + std::to_string(c.value());
   return s + " mag=" + d.mag + " height=" + d.height + " bwa=" + d.bwa + " margin=" + d.margin +
          (d.expansion ? " expanded" : " plain");
 }

@@ -13,6 +13,9 @@
 
 namespace {
 
+using engine::Document;
+using engine::Rgb;
+
 class OpenTest : public FilesTest {
  protected:
   // A document that differs from the start-up one in every value it holds.

@@ -14,6 +14,8 @@
 
 namespace {
 
+using engine::Rgb;
+
 constexpr double kDpi = 720;
 constexpr double kPixelsPerPoint = kDpi / 72;
 
@@ -49,7 +51,7 @@ TEST_P(OneInk, ScreenBoxAndPostScriptWidenAtTheSameEntries) {
   setColour(3, pf::Color::rgb(0, 0, 255));
   checkBox().setValue(true);  // its action redraws
   ASSERT_TRUE(Globals::theExpansion);
-  ASSERT_EQ(Globals::RGBtoCMYK(c.first) == Globals::RGBtoCMYK(c.second), c.oneInk);
+  ASSERT_EQ(engine::RGBtoCMYK(c.first) == engine::RGBtoCMYK(c.second), c.oneInk);
 
   // The renderer: one blank before the blue entry, one more before the
   // second entry only when its ink differs.

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 #include "tests/window/window_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/menu_bar.h"
 #include "platform/application.h"
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 #include "tests/window/window_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/numtext.h"
+#include "numtext/numtext.h"
 
 #include <algorithm>
 #include <charconv>
