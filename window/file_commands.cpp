@@ -75,7 +75,7 @@ std::string Globals::DecimalAssemble() {
 bool Window1::_FileExport_Action() {
   pf::guard([this] {
     const std::string offered = "BrMk," + Globals::DecimalAssemble() + ".pdf";
-    const auto target = pf::dialogs().saveFile(FileTypes::pBRMKPDF, offered);
+    const auto target = pf::dialogs().exportFile(FileTypes::pBRMKPDF, offered);
     if (!target) return;
     const std::string eps = buildDocument(*this, *target, "exported");
     pf::files::writeAtomically(*target, convertedToPdf(eps, *target));
