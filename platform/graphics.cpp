@@ -1,6 +1,7 @@
 #include "platform/graphics.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QIcon>
 #include <QPainter>
 #include <QStyle>
@@ -48,7 +49,7 @@ void Graphics::drawLine(int x1, int y1, int x2, int y2) {
   });
 }
 
-void Graphics::drawString(const std::string& text, int x, int y) {
+void Graphics::drawString(const std::string& text, double x, double y) {
   const QColor c = qcolor(fore_);
   const QFont f = fontFor(font_, size_, bold_, italic_);
   const QString t = detail::qs(text);
@@ -59,6 +60,10 @@ void Graphics::drawString(const std::string& text, int x, int y) {
     p.drawText(QPointF(x, y), t);
     p.restore();
   });
+}
+
+double Graphics::textWidth(const std::string& text) const {
+  return QFontMetricsF(fontFor(font_, size_, bold_, italic_)).horizontalAdvance(detail::qs(text));
 }
 
 void Graphics::drawPicture(const Picture& pic, int x, int y) {
