@@ -18,7 +18,7 @@ namespace pf {
 // whatever is drawn stays until it is erased or drawn over. The image has the
 // screen's device pixels (twice as many each way on a 2x screen) and is drawn
 // into in the canvas's own coordinates, so bars, marks, text and pictures come
-// out sharp instead of pixel-doubled; pixels read back by canvas coordinates.
+// out sharp instead of pixel-doubled. Pixels are read back by canvas coordinates.
 class CanvasSurface : public Surface {
  public:
   CanvasSurface(Canvas& canvas, QWidget* widget) : canvas_(canvas), widget_(widget) {}
