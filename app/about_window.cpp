@@ -1,10 +1,13 @@
 #include "app/about_window.h"
 
-#include "window/module_state.h"
+#include <string>
+#include <utility>
+
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/graphics.h"
 #include "window/globals_window.h"
+#include "window/module_state.h"
 
 AboutWindow& AboutWindow::instance() { return pf::Window::implicitInstance<AboutWindow>(); }
 
@@ -66,8 +69,10 @@ bool AboutWindow::Event_MouseDown(int, int) {
   return false;
 }
 
-// The x positions are fixed, not measured, so the red letters sit where they
-// were designed whatever the font's widths.
+// The name in black with its seventh to tenth letters in red, over a grey
+// copy 2 pixels to the left and 2 lower. Each piece starts where the piece
+// before it ends in the font it is drawn in, so that whatever font stands in
+// for Helvetica the letters neither overlap nor leave the shadow showing.
 void AboutWindow::Canvas1_Paint(pf::Graphics& g) {
   const std::string name = "Brindlemark";
   g.setBold(true);
@@ -76,10 +81,12 @@ void AboutWindow::Canvas1_Paint(pf::Graphics& g) {
   g.setTextSize(48);
   g.setForeColor(pf::Color::rgb(127, 127, 127));
   g.drawString(name, 0, 40);
-  g.setForeColor(pf::Color::rgb(0, 0, 0));
-  g.drawString(name.substr(0, 6), 2, 38);
-  g.setForeColor(pf::Color::rgb(255, 0, 0));
-  g.drawString(name.substr(6, 4), 179, 38);
-  g.setForeColor(pf::Color::rgb(0, 0, 0));
-  g.drawString(name.substr(10), 291, 38);
+  double x = 2;
+  for (const auto& [piece, colour] : {std::pair{name.substr(0, 6), pf::Color::rgb(0, 0, 0)},
+                                      std::pair{name.substr(6, 4), pf::Color::rgb(255, 0, 0)},
+                                      std::pair{name.substr(10), pf::Color::rgb(0, 0, 0)}}) {
+    g.setForeColor(colour);
+    g.drawString(piece, x, 38);
+    x += g.textWidth(piece);
+  }
 }

@@ -31,6 +31,9 @@ void _InitFileTypes() { FileTypes::_Initialize(); }
 void _NewAppInstance() {
   auto app = std::make_unique<App>();
   app->setMenuBar(&Menu::instance());
+  // The program's own icon on its windows and their dialogs, in place of the
+  // desktop's icon for a program without one.
+  if (const pf::PicturePtr icon = Brindle64()) pf::setApplicationIcon(*icon);
   app->registerAsApplication();
   theApp() = std::move(app);
 }

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/internal.h"
 #include "platform/menu.h"
+#include "platform/picture.h"
 
 #ifndef BRM_VERSION_MAJOR
 #error "BRM_VERSION_MAJOR comes from the build"
@@ -145,6 +148,11 @@ void setApplicationFolder(const std::string& path) { folderOverride = path; }
 std::string resourcesFolder() { return files::join(applicationFolder(), "Resources"); }
 
 std::string templatesFolder() { return files::join(applicationFolder(), "Templates"); }
+
+void setApplicationIcon(const Picture& picture) {
+  if (!qApp) return;
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(picture.toImage())));
+}
 
 void atQtShutdown(std::function<void()> fn) {
   registerShutdown();

@@ -11,6 +11,7 @@ namespace pf {
 
 class MenuBar;
 class MenuItem;
+class Picture;
 
 class Application {
  public:
@@ -69,6 +70,10 @@ std::string applicationFolder();
 void setApplicationFolder(const std::string& path);
 std::string resourcesFolder();
 std::string templatesFolder();
+
+// The program's own icon, shown by every window of the program and by the
+// dialogs they open.
+void setApplicationIcon(const Picture& picture);
 
 // Runs fn once the event loop has ended, before Qt goes down: the place to
 // release Qt objects held in static state. Also runs when a QApplication made

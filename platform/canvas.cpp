@@ -1,5 +1,8 @@
 #include "platform/canvas.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -12,7 +15,10 @@
 namespace pf {
 
 // The canvas's drawing surface: a backing image that the widget shows, so
-// whatever is drawn stays until it is erased or drawn over.
+// whatever is drawn stays until it is erased or drawn over. The image has the
+// screen's device pixels (twice as many each way on a 2x screen) and is drawn
+// into in the canvas's own coordinates, so bars, marks, text and pictures come
+// out sharp instead of pixel-doubled. Pixels are read back by canvas coordinates.
 class CanvasSurface : public Surface {
  public:
   CanvasSurface(Canvas& canvas, QWidget* widget) : canvas_(canvas), widget_(widget) {}
@@ -25,12 +31,16 @@ class CanvasSurface : public Surface {
     }
     widget_->update();
   }
+  // The device pixel at the middle of the canvas pixel (x, y).
   Color pixel(int x, int y) const override {
-    if (!image_.valid(x, y)) return kWhite;
-    return detail::color(image_.pixel(x, y));
+    if (image_.isNull() || x < 0 || y < 0 || x >= size_.width() || y >= size_.height()) return kWhite;
+    const qreal r = image_.devicePixelRatio();
+    const QPoint at(std::min(int((x + 0.5) * r), image_.width() - 1),
+                    std::min(int((y + 0.5) * r), image_.height() - 1));
+    return detail::color(image_.pixel(at));
   }
-  int width() const override { return image_.width(); }
-  int height() const override { return image_.height(); }
+  int width() const override { return image_.isNull() ? 0 : size_.width(); }
+  int height() const override { return image_.isNull() ? 0 : size_.height(); }
 
   // White with the backdrop on it: how a canvas looks before anything is drawn.
   void clear() override {
@@ -40,20 +50,24 @@ class CanvasSurface : public Surface {
     widget_->update();
   }
 
-  // Follows the widget's size, keeping what was drawn.
-  void resize(QSize size) {
-    if (size == image_.size()) return;
+  // Follows the widget's size and device pixel ratio, keeping what was drawn.
+  void resize(QSize size, qreal ratio) {
+    if (size == size_ && ratio == ratio_) return;
     const QImage old = image_;
+    size_ = size;
+    ratio_ = ratio;
     if (size.isEmpty()) {
       image_ = QImage();
       return;
     }
-    image_ = QImage(size, QImage::Format_RGB32);
+    image_ = QImage(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)),
+                    QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio);
     image_.fill(Qt::white);
     drawBackdrop();
     if (!old.isNull()) {
       QPainter p(&image_);
-      p.drawImage(0, 0, old);
+      p.drawImage(QPointF(0, 0), old);
     }
   }
 
@@ -70,6 +84,8 @@ class CanvasSurface : public Surface {
   Canvas& canvas_;
   QWidget* widget_;
   QImage image_;
+  QSize size_;  // in canvas pixels
+  qreal ratio_ = 1;
 };
 
 class CanvasWidget : public QWidget {
@@ -88,8 +104,17 @@ class CanvasWidget : public QWidget {
   }
   void resizeEvent(QResizeEvent* e) override {
     if (!canvas_) return;
-    surface().resize(e->size());
+    surface().resize(e->size(), devicePixelRatioF());
     if (shown_) guard([this] { runPaint(); });
+  }
+  // Moved to a screen of another pixel ratio: new device pixels, painted as after a resize.
+  bool event(QEvent* e) override {
+    if (canvas_ && e->type() == QEvent::ScreenChangeInternal &&
+        surface().image().devicePixelRatio() != devicePixelRatioF()) {
+      surface().resize(size(), devicePixelRatioF());
+      if (shown_) guard([this] { runPaint(); });
+    }
+    return QWidget::event(e);
   }
   void showEvent(QShowEvent*) override {
     if (!canvas_ || shown_) return;

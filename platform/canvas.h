@@ -43,7 +43,8 @@ class Canvas : public Control {
   void pressMouse(int x, int y);
   void releaseMouse(int x, int y);
 
-  // The backing image as shown.
+  // The backing image as shown: in device pixels, twice as many each way on
+  // a 2x screen, with the screen's device pixel ratio set.
   QImage image() const;
 
  private:

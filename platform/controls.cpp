@@ -25,6 +25,16 @@ using detail::ss;
 namespace detail {
 
 void FieldEdit::keyPressEvent(QKeyEvent* e) {
+  // A key held with Alt or Meta is a command, never text: Qt would insert
+  // the letter of an Alt+key that no menu took. AltGr characters come without
+  // Alt, or with Ctrl and Alt together, and are typed as usual.
+  const Qt::KeyboardModifiers mods = e->modifiers();
+  const bool command = (mods & (Qt::AltModifier | Qt::MetaModifier)) &&
+                       !((mods & Qt::AltModifier) && (mods & Qt::ControlModifier));
+  if (command && !e->text().isEmpty() && e->text().front().isPrint()) {
+    e->ignore();
+    return;
+  }
   QLineEdit::keyPressEvent(e);
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) e->accept();
 }

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
@@ -31,21 +33,58 @@ std::unique_ptr<Dialogs>& current() {
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
-// "EPS file (*.eps)" from the type's name and extensions (".eps", or several
-// separated by ";", "," or blanks).
-QString nameFilter(const FileType& type) {
-  QStringList patterns;
+// The type's extensions without their dots (".eps", or several separated by
+// ";", "," or blanks).
+QStringList extensionsOf(const FileType& type) {
+  QStringList exts;
   for (const QString& ext : qs(type.extensions).split(QRegularExpression("[;, ]+"), Qt::SkipEmptyParts))
-    patterns << QLatin1Char('*') + (ext.startsWith('.') ? ext : QLatin1Char('.') + ext);
-  if (patterns.isEmpty()) patterns << QStringLiteral("*");
-  return qs(type.name) + QStringLiteral(" (") + patterns.join(' ') + QLatin1Char(')');
+    exts << (ext.startsWith('.') ? ext.mid(1) : ext);
+  return exts;
+}
+
+const QString kAllFiles = QStringLiteral("All files (*)");
+
+// "EPS document (*.eps)": people know a kind of file by its extension; the
+// type's own name is a code for the program.
+QString nameFilter(const FileType& type) {
+  const QStringList exts = extensionsOf(type);
+  if (exts.isEmpty()) return kAllFiles;
+  QStringList patterns;
+  for (const QString& ext : exts) patterns << QStringLiteral("*.") + ext;
+  return exts.first().toUpper() + QStringLiteral(" document (") + patterns.join(' ') + QLatin1Char(')');
 }
 
 QString firstSuffix(const FileType& type) {
-  const QStringList exts = qs(type.extensions).split(QRegularExpression("[;, ]+"), Qt::SkipEmptyParts);
-  if (exts.isEmpty()) return QString();
-  QString e = exts.first();
-  return e.startsWith('.') ? e.mid(1) : e;
+  const QStringList exts = extensionsOf(type);
+  return exts.isEmpty() ? QString() : exts.first();
+}
+
+// Never the working directory, which is wherever the program happened to be
+// started (the source checkout, for scripts/run.sh).
+QString startFolder(const QString& lastFolder) {
+  if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir()) return lastFolder;
+  return QDir::homePath();
+}
+
+// The file the user chose; the next file dialog starts in its folder.
+std::optional<std::string> chosen(QFileDialog& dlg, QString& lastFolder) {
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+  const QString path = dlg.selectedFiles().first();
+  lastFolder = QFileInfo(path).absolutePath();
+  return ss(path);
+}
+
+// Qt asks before the dialog replaces a file (no DontConfirmOverwrite).
+std::optional<std::string> runSaveDialog(const FileType& type, const std::string& defaultName,
+                                         const QString& title, QString& lastFolder) {
+  QFileDialog dlg(dialogParent(), title, startFolder(lastFolder));
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setFileMode(QFileDialog::AnyFile);
+  dlg.setNameFilter(nameFilter(type));
+  dlg.setDefaultSuffix(firstSuffix(type));
+  dlg.selectFile(qs(defaultName));
+  return chosen(dlg, lastFolder);
 }
 
 // Draws straight onto a painter that is open on a printer page.
@@ -101,6 +140,8 @@ class PrinterJob : public PrintJob {
 };
 
 class QtDialogs : public Dialogs {
+  QString lastFolder_;  // of the last file chosen in a file dialog in this run
+
  public:
   std::optional<Color> pickColor(Color initial, const std::string& prompt) override {
     const QColor c = QColorDialog::getColor(detail::qcolor(initial), dialogParent(), qs(prompt),
@@ -110,25 +151,22 @@ class QtDialogs : public Dialogs {
   }
 
   std::optional<std::string> saveFile(const FileType& type, const std::string& defaultName) override {
-    QFileDialog dlg(dialogParent());
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setNameFilter(nameFilter(type));
-    dlg.setDefaultSuffix(firstSuffix(type));
-    dlg.selectFile(qs(defaultName));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-    return ss(dlg.selectedFiles().first());
+    return runSaveDialog(type, defaultName, QStringLiteral("Save As"), lastFolder_);
+  }
+
+  std::optional<std::string> exportFile(const FileType& type, const std::string& defaultName) override {
+    return runSaveDialog(type, defaultName, QStringLiteral("Export"), lastFolder_);
   }
 
   std::optional<std::string> openFile(const FileType& type) override {
-    QFileDialog dlg(dialogParent());
+    QFileDialog dlg(dialogParent(), QStringLiteral("Open"), startFolder(lastFolder_));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setNameFilters({nameFilter(type), QStringLiteral("All files (*)")});
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-    return ss(dlg.selectedFiles().first());
+    QStringList filters{nameFilter(type)};
+    if (filters.first() != kAllFiles) filters << kAllFiles;
+    dlg.setNameFilters(filters);
+    return chosen(dlg, lastFolder_);
   }
 
   std::unique_ptr<PrintJob> print() override {

@@ -31,8 +31,14 @@ class Dialogs {
   // Modal; starts at `initial`. The chosen colour, or nothing when cancelled.
   virtual std::optional<Color> pickColor(Color initial, const std::string& prompt) = 0;
   // The chosen path, or nothing when cancelled. The save dialog adds the type's
-  // extension when the user types a name without one.
+  // extension when the user types a name without one, and asks before it
+  // replaces a file. The file dialogs start in the folder of the last file
+  // chosen in one of them, else in the user's home folder.
   virtual std::optional<std::string> saveFile(const FileType& type, const std::string& defaultName) = 0;
+  // The save dialog of an export: the same dialog under its own title.
+  virtual std::optional<std::string> exportFile(const FileType& type, const std::string& defaultName) {
+    return saveFile(type, defaultName);
+  }
   virtual std::optional<std::string> openFile(const FileType& type) = 0;
   // The print dialog; nullptr when cancelled.
   virtual std::unique_ptr<PrintJob> print() = 0;

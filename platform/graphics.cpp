@@ -1,8 +1,10 @@
 #include "platform/graphics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QIcon>
 #include <QPainter>
 #include <QStyle>
@@ -45,20 +47,25 @@ void Graphics::drawLine(int x1, int y1, int x2, int y2) {
   surface_->paint([=](QPainter& p) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(c);
-    pen.setWidth(1);
-    pen.setCosmetic(true);
-    pen.setCapStyle(Qt::SquareCap);
-    p.setPen(pen);
-    if (x1 == x2 && y1 == y2)
-      p.drawPoint(x1, y1);
-    else
+    if (x1 == x2 || y1 == y2) {
+      // The row or column of pixels the line covers: on a 2x canvas it is as
+      // thick as on an ordinary one, where a cosmetic pen would be one device
+      // pixel, half as thick.
+      const double w = std::abs(double(x2) - x1) + 1, h = std::abs(double(y2) - y1) + 1;
+      p.fillRect(QRectF(std::min(x1, x2), std::min(y1, y2), w, h), c);
+    } else {
+      QPen pen(c);
+      pen.setWidth(1);
+      pen.setCosmetic(true);
+      pen.setCapStyle(Qt::SquareCap);
+      p.setPen(pen);
       p.drawLine(x1, y1, x2, y2);
+    }
     p.restore();
   });
 }
 
-void Graphics::drawString(const std::string& text, int x, int y) {
+void Graphics::drawString(const std::string& text, double x, double y) {
   const QColor c = qcolor(fore_);
   const QFont f = fontFor(font_, size_, bold_, italic_);
   const QString t = detail::qs(text);
@@ -69,6 +76,10 @@ void Graphics::drawString(const std::string& text, int x, int y) {
     p.drawText(QPointF(x, y), t);
     p.restore();
   });
+}
+
+double Graphics::textWidth(const std::string& text) const {
+  return QFontMetricsF(fontFor(font_, size_, bold_, italic_)).horizontalAdvance(detail::qs(text));
 }
 
 void Graphics::drawPicture(const Picture& pic, int x, int y) {

@@ -58,8 +58,12 @@ class Graphics {
   void fillRectF(double x, double y, double w, double h);
   // One pixel wide, both end points included.
   void drawLine(int x1, int y1, int x2, int y2);
-  // Text in the current font, size and style; (x, y) is the left end of the baseline.
-  void drawString(const std::string& text, int x, int y);
+  // Text in the current font, size and style; (x, y) is the left end of the
+  // baseline, and may fall between pixels.
+  void drawString(const std::string& text, double x, double y);
+  // How far the text advances when drawn in the current font, size and style:
+  // text drawn at x + textWidth(before) goes on where `before` drawn at x ends.
+  double textWidth(const std::string& text) const;
   // The picture at its own size with its top left corner at (x, y).
   void drawPicture(const Picture& p, int x, int y);
   // The source rectangle (sx, sy, sw, sh) of p scaled into (x, y, w, h).

@@ -42,6 +42,34 @@ QKeySequence sequenceFor(const std::string& shortcut) {
   return QKeySequence::fromString(s, QKeySequence::PortableText);
 }
 
+// The title with an "&" before its first letter or digit that `taken` does
+// not hold yet, which it then does; a title without a free one gets none.
+QString withMnemonic(const std::string& text, QString& taken) {
+  const QString t = detail::qs(text);
+  auto literal = [](QString s) { return s.replace('&', QStringLiteral("&&")); };
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    const QChar c = t[i].toLower();
+    if (!c.isLetterOrNumber() || taken.contains(c)) continue;
+    taken += c;
+    return literal(t.left(i)) + QLatin1Char('&') + literal(t.mid(i));
+  }
+  return literal(t);
+}
+
+// F10 opens the first menu of the bar shown in the window that has the key,
+// as on the rest of this desktop; Alt alone and the Alt mnemonics are Qt's own.
+bool openFirstMenu(QWidget* w) {
+  MenuBar* bar = detail::barForWidget(w);
+  QMenuBar* qbar = bar ? bar->qmenuBar() : nullptr;
+  if (!qbar || !qbar->isVisible() || qbar->window() != w->window()) return false;
+  for (const auto& m : bar->menus())
+    if (m->action() && m->action()->isVisible() && m->action()->isEnabled()) {
+      qbar->setActiveAction(m->action());
+      return true;
+    }
+  return false;
+}
+
 template <class F>
 void forEachItem(const std::vector<std::unique_ptr<MenuItem>>& items, F&& f) {
   for (const auto& i : items) {
@@ -73,6 +101,10 @@ class KeyFilter : public QObject {
     auto* ke = static_cast<QKeyEvent*>(e);
     const Qt::KeyboardModifiers mods =
         ke->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (ke->key() == Qt::Key_F10 && mods == Qt::NoModifier) {
+      if (e->type() == QEvent::ShortcutOverride) return false;
+      return !ke->isAutoRepeat() && openFirstMenu(static_cast<QWidget*>(o));
+    }
     if (!(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
     const int key = ke->key();
     if (key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
@@ -208,9 +240,12 @@ MenuItem::~MenuItem() {
 
 void MenuItem::setText(const std::string& t) {
   text_ = t;
-  if (menu_)
-    menu_->setTitle(detail::literalText(t));
-  else if (action_) {
+  if (menu_) {
+    if (bar_)
+      bar_->assignMnemonics();
+    else
+      menu_->setTitle(detail::literalText(t));
+  } else if (action_) {
     action_->setSeparator(isSeparator());
     // Some styles draw a separator's text as a section title: a "-" would show.
     action_->setText(isSeparator() ? QString() : detail::literalText(t));
@@ -308,6 +343,13 @@ void MenuBar::append(std::unique_ptr<MenuItem> menu) {
   MenuItem& m = *menu;
   menus_.push_back(std::move(menu));
   m.realise(*this);
+  assignMnemonics();
+}
+
+void MenuBar::assignMnemonics() {
+  QString taken;
+  for (const auto& m : menus_)
+    if (m->menu_) m->menu_->setTitle(withMnemonic(m->text_, taken));
 }
 
 MenuItem* MenuBar::find(const std::string& name, int index) const {

@@ -32,7 +32,8 @@ class MenuItem {
   const std::string& name() const { return name_; }
   void setName(const std::string& n) { name_ = n; }
   const std::string& text() const { return text_; }
-  // Shown literally: an "&" is not a shortcut marker.
+  // Shown literally: an "&" is not a shortcut marker. A top menu's title gets
+  // its Alt mnemonic from the bar: the first letter that no menu before it has.
   void setText(const std::string& t);
   // "Cmd+O" style; Cmd is Ctrl here. Empty for none.
   const std::string& keyboardShortcut() const { return shortcut_; }
@@ -94,6 +95,10 @@ class MenuBar {
   QMenuBar* qmenuBar() const;
 
  private:
+  friend class MenuItem;
+  // Gives every top menu an Alt mnemonic, as menus on this desktop have.
+  void assignMnemonics();
+
   std::vector<std::unique_ptr<MenuItem>> menus_;
   QMenuBar* qbar_;
 };

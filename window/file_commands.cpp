@@ -78,7 +78,7 @@ std::string Globals::DecimalAssemble() {
 bool Window1::_FileExport_Action() {
   pf::guard([this] {
     const std::string offered = "BrMk," + Globals::DecimalAssemble() + ".pdf";
-    const auto target = pf::dialogs().saveFile(FileTypes::pBRMKPDF, offered);
+    const auto target = pf::dialogs().exportFile(FileTypes::pBRMKPDF, offered);
     if (!target) return;
     // A target that cannot be replaced is refused before the converter runs for nothing.
     pf::files::checkReplaceable(*target);

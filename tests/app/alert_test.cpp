@@ -1,13 +1,21 @@
 // The alert sheet on the main window: one at a time, never blocking.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QIcon>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "app/about_window.h"
 #include "app/alert_window.h"
+#include "app/startup.h"
 #include "platform/application.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
@@ -99,6 +107,34 @@ TEST_F(AlertTest, IconIsLoadedOncePerRun) {
   EXPECT_EQ(first->height(), 64);
   QFile::remove(QString::fromStdString(pf::files::join(pf::resourcesFolder(), "Brindle64.pct")));
   EXPECT_EQ(Brindle64(), first);
+}
+
+// The desktop shows it in the title bars and the task switcher, in place of
+// its icon for a program without one.
+TEST_F(AlertTest, TheProgramsIconIsOnTheMainWindowAndItsDialogs) {
+  installIcon();
+  struct PutBack {
+    ~PutBack() { QApplication::setWindowIcon(QIcon()); }
+  } putBack;
+  _NewAppInstance();
+  const pf::PicturePtr icon = Brindle64();
+  ASSERT_NE(icon, nullptr);
+  const QImage expected = icon->toImage();
+
+  showAlert("Numbers Only Please!");
+  AlertWindow* sheet = pf::Window::findOpen<AlertWindow>();
+  ASSERT_NE(sheet, nullptr);
+  QFileDialog fileDialog(Window1::instance().host());
+  const std::vector<std::pair<const char*, QWidget*>> windows{
+      {"main window", Window1::instance().host()},
+      {"alert sheet", sheet->host()},
+      {"about box", AboutWindow::instance().host()},
+      {"file dialog", &fileDialog}};
+  for (const auto& [what, window] : windows) {
+    const QImage shown = window->windowIcon().pixmap(64, 64).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, expected) << what;
+  }
+  AboutWindow::instance().close();
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The menu bar as the rest of the program finds it: by item name, through the
 // application object, with the enabling passes only ever enabling.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <QAction>
 #include <QKeySequence>
+#include <QMenu>
 #include <QTimer>
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -116,6 +118,19 @@ TEST_F(MenuBarTest, MenusAndItemsComeInTheirOrderWithTheirSettings) {
     }
   }
   EXPECT_EQ(formats().children()[0]->index(), 0);
+}
+
+// Alt and the underlined letter open a menu; no two menus share one.
+TEST_F(MenuBarTest, TheFourMenusShowDistinctAltMnemonics) {
+  std::vector<QString> shown;
+  std::set<QKeySequence> keys;
+  for (const auto& top : bar().menus()) {
+    shown.push_back(top->menu()->title());
+    keys.insert(QKeySequence::mnemonic(top->menu()->title()));
+  }
+  EXPECT_EQ(shown, (std::vector<QString>{"&File", "&Edit", "F&ormats", "&Help"}));
+  EXPECT_EQ(keys.size(), shown.size());
+  EXPECT_EQ(keys.count(QKeySequence()), 0u);
 }
 
 TEST_F(MenuBarTest, AboutTextEndsInOneEllipsisCharacter) {

@@ -1,0 +1,1 @@
+brm_gtest(platform_file_dialogs_test GUI SOURCES file_dialogs_test.cpp LIBS brm_platform)
