@@ -1,18 +1,38 @@
 #include "app/app.h"
 
+#include <memory>
+
 #include "app/about_window.h"
-#include "app/menu_bar.h"
 #include "app/settings.h"
-#include "app/startup.h"
 #include "app/templates.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/menu.h"
+#include "window/alert_window.h"
+#include "window/menu_bar.h"
+
+namespace {
+
+std::unique_ptr<App>& theApp() {
+  static std::unique_ptr<App> app;
+  return app;
+}
+
+}  // namespace
+
+App& App::create() {
+  auto app = std::make_unique<App>();
+  app->setMenuBar(&Menu::instance());
+  // The program's own icon on its windows and their dialogs, in place of the
+  // desktop's icon for a program without one.
+  if (const pf::PicturePtr icon = Brindle64()) pf::setApplicationIcon(*icon);
+  app->registerAsApplication();
+  theApp() = std::move(app);
+  return *theApp();
+}
 
 App& App::instance() {
-  // Start-up registers the App before anything asks for it; code that runs
-  // without the start-up sequence (tests of one part) gets it made the same way.
-  if (!pf::Application::exists()) _NewAppInstance();
+  if (!pf::Application::exists()) create();
   auto* app = dynamic_cast<App*>(&pf::Application::current());
   if (!app) throw pf::NilObjectException("The application object is not the Brindlemark application.");
   return *app;

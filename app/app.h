@@ -6,8 +6,13 @@
 
 class App : public pf::Application {
  public:
-  // The registered application object.
+  // The registered application object; made as create() makes it when
+  // there is none yet, so that code run without the start-up sequence (tests
+  // of one part) finds it too.
   static App& instance();
+  // Makes a new application object sharing the one menu bar, registers it
+  // and keeps it in place of any before it.
+  static App& create();
 
   void Event_Open() override;
   void Event_EnableMenuItems() override;

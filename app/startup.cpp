@@ -4,21 +4,13 @@
 
 #include <exception>
 #include <iostream>
-#include <memory>
 
-#include "app/alert_window.h"
 #include "app/app.h"
-#include "app/file_types.h"
-#include "app/menu_bar.h"
 #include "platform/application.h"
+#include "window/file_types.h"
 #include "window/window1.h"
 
 namespace {
-
-std::unique_ptr<App>& theApp() {
-  static std::unique_ptr<App> app;
-  return app;
-}
 
 int gArgc = 0;
 char** gArgv = nullptr;
@@ -28,15 +20,7 @@ int gExitCode = 0;
 
 void _InitFileTypes() { FileTypes::_Initialize(); }
 
-void _NewAppInstance() {
-  auto app = std::make_unique<App>();
-  app->setMenuBar(&Menu::instance());
-  // The program's own icon on its windows and their dialogs, in place of the
-  // desktop's icon for a program without one.
-  if (const pf::PicturePtr icon = Brindle64()) pf::setApplicationIcon(*icon);
-  app->registerAsApplication();
-  theApp() = std::move(app);
-}
+void _NewAppInstance() { App::create(); }
 
 void _ApplicationAddMenuHandlers() {
   App& app = App::instance();

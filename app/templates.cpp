@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/menu_bar.h"
+#include "window/menu_bar.h"
 #include "window/module_state.h"
 #include "output/doseps.h"
 #include "output/eps.h"

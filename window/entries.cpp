@@ -5,7 +5,7 @@
 // sheet still sees the messages in the order the removals give them.
 #include <string>
 
-#include "app/alert_window.h"
+#include "window/alert_window.h"
 #include "engine/checks.h"
 #include "window/window1.h"
 

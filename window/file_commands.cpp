@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "app/file_types.h"
+#include "window/file_types.h"
 #include "window/module_state.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"

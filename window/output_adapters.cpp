@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-#include "app/menu_bar.h"
+#include "window/menu_bar.h"
 #include "output/doseps.h"
 #include "output/eps.h"
 #include "output/settings.h"

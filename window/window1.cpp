@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/menu_bar.h"
+#include "window/menu_bar.h"
 #include "window/module_state.h"
 #include "platform/application.h"
 #include "platform/controls.h"

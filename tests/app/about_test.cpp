@@ -19,7 +19,7 @@
 
 #include "app/about_window.h"
 #include "app/app.h"
-#include "app/menu_bar.h"
+#include "window/menu_bar.h"
 #include "app/startup.h"
 #include "window/module_state.h"
 #include "platform/controls.h"

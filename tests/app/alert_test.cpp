@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/about_window.h"
-#include "app/alert_window.h"
+#include "window/alert_window.h"
 #include "app/startup.h"
 #include "platform/application.h"
 #include "platform/canvas.h"

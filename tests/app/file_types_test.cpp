@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/file_types.h"
+#include "window/file_types.h"
 #include "app/startup.h"
 #include "platform/files.h"
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/menu_bar.h"
+#include "window/menu_bar.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "platform/dialogs.h"

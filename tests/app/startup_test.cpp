@@ -11,9 +11,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "app/alert_window.h"
+#include "window/alert_window.h"
 #include "app/app.h"
-#include "app/menu_bar.h"
+#include "window/menu_bar.h"
 #include "app/startup.h"
 #include "window/module_state.h"
 #include "output/tiff.h"

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "app/menu_bar.h"
+#include "window/menu_bar.h"
 #include "app/startup.h"
 #include "app/templates.h"
 #include "engine/document.h"

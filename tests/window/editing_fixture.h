@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "app/alert_window.h"
+#include "window/alert_window.h"
 #include "app/app.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"

@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/file_types.h"
+#include "window/file_types.h"
 #include "window/module_state.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"

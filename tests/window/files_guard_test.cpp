@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/menu_bar.h"
+#include "window/menu_bar.h"
 #include "platform/converter.h"
 #include "platform/menu.h"
 #include "tests/fixtures/converter_stand_ins.h"

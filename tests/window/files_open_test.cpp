@@ -6,7 +6,7 @@
 
 #include <cctype>
 
-#include "app/menu_bar.h"
+#include "window/menu_bar.h"
 #include "app/templates.h"
 #include "platform/application.h"
 #include "tests/window/files_fixture.h"

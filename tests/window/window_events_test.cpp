@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/menu_bar.h"
+#include "window/menu_bar.h"
 #include "platform/application.h"
 #include "numtext/numtext.h"
 #include "tests/window/window_fixture.h"

@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "app/alert_window.h"
-#include "app/menu_bar.h"
+#include "window/alert_window.h"
+#include "window/menu_bar.h"
 #include "platform/fonts.h"
 #include "tests/window/window_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/file_types.h"
+#include "window/file_types.h"
 
 namespace FileTypes {
 

@@ -1,9 +1,8 @@
-#include "app/menu_bar.h"
+#include "window/menu_bar.h"
 
 #include <memory>
 #include <string>
 
-#include "app/app.h"
 #include "platform/application.h"
 #include "platform/errors.h"
 
@@ -54,12 +53,6 @@ template <size_t N>
 void buildMenu(pf::MenuBar& bar, const char* name, const char* text, const ItemRow (&rows)[N]) {
   addTopMenu(bar, name, text);
   for (const ItemRow& row : rows) appendTo(bar, name, makeItem(row));
-}
-
-pf::MenuBar& appMenuBar() {
-  pf::MenuBar* bar = App::instance().menuBar();
-  if (!bar) throw pf::NilObjectException("The application has no menu bar.");
-  return *bar;
 }
 
 }  // namespace
@@ -134,17 +127,17 @@ FormatsTemplateName::FormatsTemplateName() {
 pf::MenuItem& FormatsTemplateName::create() {
   auto element = std::make_unique<::FormatsTemplateName>();
   pf::MenuItem& ref = *element;
-  appMenuBar().installArrayElement(std::move(element));
+  Menu::instance().installArrayElement(std::move(element));
   return ref;
 }
 
 namespace menus {
 
-pf::MenuItem* FileOpen() { return appMenuBar().find("FileOpen"); }
-pf::MenuItem* AppleAbout() { return appMenuBar().find("AppleAbout"); }
-pf::MenuItem* HelpGotowebsite() { return appMenuBar().find("HelpGotowebsite"); }
+pf::MenuItem* FileOpen() { return Menu::instance().find("FileOpen"); }
+pf::MenuItem* AppleAbout() { return Menu::instance().find("AppleAbout"); }
+pf::MenuItem* HelpGotowebsite() { return Menu::instance().find("HelpGotowebsite"); }
 pf::MenuItem* FormatsTemplateName(int index) {
-  return appMenuBar().find("FormatsTemplateName", index);
+  return Menu::instance().find("FormatsTemplateName", index);
 }
 
 void enable(pf::MenuItem* item, const char* name) {

@@ -1,4 +1,4 @@
-#include "app/alert_window.h"
+#include "window/alert_window.h"
 
 #include "platform/application.h"
 #include "platform/controls.h"

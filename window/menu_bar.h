@@ -1,4 +1,4 @@
-// The one menu bar, shared by the application object and the main window.
+// The one menu bar, shared by the main window and the application object.
 #pragma once
 
 #include "platform/menu.h"
@@ -23,12 +23,12 @@ class Menu : public pf::MenuBar {
 // in the application's menu bar as the next element.
 class FormatsTemplateName : public pf::MenuItem {
  public:
-  // Creates the element, installs it in App's menu bar and returns it.
+  // Creates the element, installs it in the menu bar and returns it.
   static pf::MenuItem& create();
   FormatsTemplateName();
 };
 
-// The items the program's code touches by name, looked up in App's menu bar; nullptr if none.
+// The items the program's code touches by name, looked up in the menu bar; nullptr if none.
 namespace menus {
 pf::MenuItem* FileOpen();
 pf::MenuItem* AppleAbout();
