@@ -259,7 +259,6 @@ void writeAtomically(const std::string& path, const std::string& bytes) {
 }
 
 bool exists(const std::string& path) { return QFileInfo::exists(qs(path)); }
-bool isFolder(const std::string& path) { return QFileInfo(qs(path)).isDir(); }
 bool isRegularFile(const std::string& path) { return QFileInfo(qs(path)).isFile(); }
 
 std::vector<std::string> list(const std::string& folder) {

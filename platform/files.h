@@ -51,7 +51,6 @@ void checkReplaceable(const std::string& path);
 void writeAtomically(const std::string& path, const std::string& bytes);
 
 bool exists(const std::string& path);
-bool isFolder(const std::string& path);
 bool isRegularFile(const std::string& path);
 // Names of the entries of a folder, hidden ones included, sorted by name; empty when none.
 std::vector<std::string> list(const std::string& folder);

@@ -119,7 +119,7 @@ class KeyFilter : public QObject {
       e->accept();  // claimed: it comes back as a key press
       return true;
     }
-    if (!ke->isAutoRepeat()) guard([&] { bar->choose(*item); });
+    if (!ke->isAutoRepeat()) bar->choose(*item);
     return true;
   }
 };

@@ -1,12 +1,14 @@
-// The running program's version text, from the version numbers the build
-// gives the program.
+// The running program's version text, from the numbers the build gave the
+// application object.
 #include "output/version.h"
+#include "platform/application.h"
 #include "window/globals_window.h"
 
 namespace Globals {
 
 std::string SetVersion() {
-  return output::SetVersion(BRM_VERSION_MAJOR, BRM_VERSION_MINOR, BRM_VERSION_BUG);
+  const pf::Application& app = pf::Application::current();
+  return output::SetVersion(app.majorVersion(), app.minorVersion(), app.bugVersion());
 }
 
 }  // namespace Globals
