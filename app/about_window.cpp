@@ -12,18 +12,13 @@
 AboutWindow& AboutWindow::instance() { return pf::Window::implicitInstance<AboutWindow>(); }
 
 void AboutWindow::Layout() {
+  // Only what differs from a window's defaults.
   pf::WindowProps p;
   p.width = 480;
   p.height = 220;
-  p.minWidth = 64;
-  p.minHeight = 64;
-  p.maxWidth = 32000;
-  p.maxHeight = 32000;
   p.frame = pf::Frame::ModalDialog;
   p.centred = true;
   p.title = "About BM";
-  p.visible = true;
-  p.resizeable = true;
   applyProps(p);
 }
 

@@ -13,10 +13,6 @@ namespace engine {
 
 using EntryTexts = std::array<std::string, kEntryCount>;
 
-// Entry letters "a" to "h": each one starts its entry's bars in a flagged
-// pattern and so picks that entry's colour.
-inline constexpr char kFirstEntryLetter = 'a';
-
 // One entry's bars, leftmost first: "N" narrow, "W" wide, at most 15 letters.
 // A value above 65534 gives its fifteen rightmost bars.
 std::string DecToBinary(std::string_view text);

@@ -1,6 +1,7 @@
 #include "engine/checks.h"
 
 #include <cmath>
+#include <string>
 
 #include "numtext/numtext.h"
 
@@ -37,7 +38,9 @@ bool InputFilter1(std::string_view text) {
   return digitsOnly;
 }
 
-bool InputFilter2(std::string_view text) { return !(num::Val(text) > kMaxEntryValue); }
+bool InputFilter2(std::string_view text) {
+  return !(num::Val(text) > static_cast<double>(kMaxEntryValue));
+}
 
 std::string ChopIt(std::string_view text) {
   if (text.empty()) return {};
@@ -74,16 +77,18 @@ EntryCheckResult checkEntry(std::string_view text) {
     ++result.nonDigitRemovals;
   }
 
-  // All digits now: the value exceeds 65534 exactly when more than five digits
-  // follow the leading zeros, or five that compare above "65534". Dropping
-  // digits from the end keeps the first five significant ones if they pass,
-  // else the first four.
+  // All digits now: the value exceeds the limit exactly when more digits
+  // follow the leading zeros than the limit has, or as many that compare
+  // above the limit's digits. Dropping digits from the end keeps as many
+  // significant ones as the limit has if they pass, else one fewer.
+  static const std::string limit = num::StrInt(kMaxEntryValue);
+  const size_t n = limit.size();
   size_t zeros = 0;
   while (zeros < digits && text[zeros] == '0') ++zeros;
   const std::string_view significant = text.substr(zeros, digits - zeros);
   size_t keep = digits;
-  if (significant.size() > 5 || (significant.size() == 5 && significant > "65534"))
-    keep = zeros + (significant.substr(0, 5) > "65534" ? 4 : 5);
+  if (significant.size() > n || (significant.size() == n && significant > limit))
+    keep = zeros + (significant.substr(0, n) > limit ? n - 1 : n);
   result.tooLargeRemovals = digits - keep;
   result.text = std::string(text.substr(0, keep));
   return result;

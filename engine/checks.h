@@ -10,7 +10,7 @@
 namespace engine {
 
 // The highest value an entry may hold: fifteen wide bars.
-inline constexpr double kMaxEntryValue = 65534.0;
+inline constexpr int32_t kMaxEntryValue = 65534;
 
 // True when every character is a digit 0 to 9; true for the empty text.
 bool InputFilter1(std::string_view text);

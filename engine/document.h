@@ -20,6 +20,13 @@ struct Rgb {
 
 inline constexpr int kEntryCount = 8;
 
+// Entry letters "a" to "h": each one starts its entry's bars in a flagged
+// pattern and so picks that entry's colour.
+inline constexpr char kFirstEntryLetter = 'a';
+inline constexpr bool isEntryLetter(char c) {
+  return c >= kFirstEntryLetter && c < kFirstEntryLetter + kEntryCount;
+}
+
 struct Document {
   std::array<std::string, kEntryCount> entries;  // entry texts, UTF-8, entry 1 first
   std::array<Rgb, kEntryCount> colours;          // entry colours

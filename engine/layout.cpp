@@ -51,7 +51,7 @@ Real walk(const Walk<Real>& in, Real x0, Real w, const std::string*& last,
   };
   for (char c : in.flagged) {
     bool widen = false;
-    if (c >= kFirstEntryLetter && c < kFirstEntryLetter + kEntryCount) {
+    if (isEntryLetter(c)) {
       const size_t entry = static_cast<size_t>(c - kFirstEntryLetter);
       fore = in.inks.colours[entry];
       foreInk = &in.inks.texts[entry];

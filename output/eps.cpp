@@ -169,7 +169,7 @@ EpsOutcome PS_Standard(const engine::Document& doc, const std::optional<TIFFModu
   define("theGap", num::StrSingle(v.G));
   define("theCodeWidthPlus", cwText);
   define("theCodeWidthMinus", minusText(v.CW));
-  for (char letter = 'a'; letter < 'a' + engine::kEntryCount; ++letter)
+  for (char letter = engine::kFirstEntryLetter; engine::isEntryLetter(letter); ++letter)
     define(std::string("theCount") + letter, "0");
   program += subCMYK();
   line("");

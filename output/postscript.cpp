@@ -107,8 +107,8 @@ std::string EntryLoops(std::string_view flagged, std::string_view patternList,
   std::string last;  // CMYK text of the entry before
   size_t lettersMet = 0;
   for (char letter : flagged) {
-    if (letter < 'a' || letter >= 'a' + engine::kEntryCount) continue;  // a bar letter
-    const int entry = letter - 'a';
+    if (!engine::isEntryLetter(letter)) continue;  // a bar letter
+    const int entry = letter - engine::kFirstEntryLetter;
     const std::string cmyk = engine::RGBtoCMYK(colours[entry]);
     // Each entry is drawn with its own pattern: the list begins with a space
     // and then holds one field per entry letter of the flagged pattern, so the
@@ -117,7 +117,7 @@ std::string EntryLoops(std::string_view flagged, std::string_view patternList,
     const std::string_view pattern =
         lettersMet < patterns.size() ? patterns[lettersMet] : std::string_view();
     const std::string counter = std::string("theCount") + letter;
-    if (letter == 'a') last = cmyk;
+    if (letter == engine::kFirstEntryLetter) last = cmyk;
     if (cmyk != last) {
       if (expansion) out += PatternBlock("part5");
       last = cmyk;

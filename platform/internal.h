@@ -61,8 +61,8 @@ void rememberEditTarget();
 void dispatchMenuItem(MenuItem& item, Application* app);
 // The same with the registered application, if any.
 void dispatchMenuItem(MenuItem& item);
-bool isEditItem(const std::string& name);
-void runEditItem(const std::string& name);
+bool isEditItem(const MenuItem& item);
+void runEditItem(const MenuItem& item);
 
 // The menu bar that serves keys typed into a widget; nullptr when none does.
 MenuBar* barForWidget(QWidget* w);

@@ -114,7 +114,7 @@ class KeyFilter : public QObject {
     if (!bar) return false;
     MenuItem* item = itemForKey(*bar, QKeyCombination(mods, Qt::Key(key)));
     if (!item) return false;
-    if (detail::isEditItem(item->name()) && qobject_cast<QLineEdit*>(o)) return false;
+    if (detail::isEditItem(*item) && qobject_cast<QLineEdit*>(o)) return false;
     if (e->type() == QEvent::ShortcutOverride) {
       e->accept();  // claimed: it comes back as a key press
       return true;
@@ -149,9 +149,7 @@ void registerRelease() {
 
 namespace detail {
 
-bool isEditItem(const std::string& name) {
-  return name == "EditCut" || name == "EditCopy" || name == "EditPaste" || name == "EditClear";
-}
+bool isEditItem(const MenuItem& item) { return item.editCommand() != MenuItem::EditCommand::None; }
 
 TextField* editTarget() {
   if (auto* f = dynamic_cast<FieldEdit*>(QApplication::focusWidget())) return f->field();
@@ -165,17 +163,16 @@ void rememberEditTarget() {
   rememberedField = f;
 }
 
-void runEditItem(const std::string& name) {
+void runEditItem(const MenuItem& item) {
   TextField* f = editTarget();
   if (!f) return;
-  if (name == "EditCut")
-    f->cut();
-  else if (name == "EditCopy")
-    f->copy();
-  else if (name == "EditPaste")
-    f->paste();
-  else if (name == "EditClear")
-    f->clear();
+  switch (item.editCommand()) {
+    case MenuItem::EditCommand::Cut: f->cut(); break;
+    case MenuItem::EditCommand::Copy: f->copy(); break;
+    case MenuItem::EditCommand::Paste: f->paste(); break;
+    case MenuItem::EditCommand::Clear: f->clear(); break;
+    case MenuItem::EditCommand::None: break;
+  }
 }
 
 void dispatchMenuItem(MenuItem& item, Application* app) {
@@ -196,8 +193,8 @@ void dispatchMenuItem(MenuItem& item, Application* app) {
   if (handled) return;
   if (item.kind() == MenuItem::Kind::Quit)
     Application::quit(0);
-  else if (isEditItem(name))
-    runEditItem(name);
+  else if (isEditItem(item))
+    runEditItem(item);
 }
 
 void dispatchMenuItem(MenuItem& item) {
@@ -393,16 +390,17 @@ void MenuBar::runEnablingPass() {
     const bool selection = f->hasSelectedText();
     const bool editable = !f->lineEdit()->isReadOnly();
     const bool clip = QGuiApplication::clipboard() && !QGuiApplication::clipboard()->text().isEmpty();
-    auto enable = [this](const char* name, bool on) {
+    using Edit = MenuItem::EditCommand;
+    auto enable = [this](Edit command, bool on) {
       if (!on) return;
       forEachItem(menus_, [&](MenuItem& i) {
-        if (i.name() == name) i.setEnabled(true);
+        if (i.editCommand() == command) i.setEnabled(true);
       });
     };
-    enable("EditCut", selection && editable);
-    enable("EditCopy", selection);
-    enable("EditPaste", clip && editable);
-    enable("EditClear", selection && editable);
+    enable(Edit::Cut, selection && editable);
+    enable(Edit::Copy, selection);
+    enable(Edit::Paste, clip && editable);
+    enable(Edit::Clear, selection && editable);
   }
   if (Application::exists()) guard([] { Application::current().Event_EnableMenuItems(); });
   if (Window* w = Window::front()) guard([w] { w->Event_EnableMenuItems(); });

@@ -22,6 +22,9 @@ class MenuBar;
 class MenuItem {
  public:
   enum class Kind { Normal, Quit, About };
+  // An item given one of these acts on the focused text field when no
+  // handler answers it, and is enabled by what the field holds.
+  enum class EditCommand { None, Cut, Copy, Paste, Clear };
 
   explicit MenuItem(Kind kind = Kind::Normal);
   virtual ~MenuItem();
@@ -29,6 +32,8 @@ class MenuItem {
   MenuItem& operator=(const MenuItem&) = delete;
 
   Kind kind() const { return kind_; }
+  EditCommand editCommand() const { return editCommand_; }
+  void setEditCommand(EditCommand command) { editCommand_ = command; }
   const std::string& name() const { return name_; }
   void setName(const std::string& n) { name_ = n; }
   const std::string& text() const { return text_; }
@@ -59,6 +64,7 @@ class MenuItem {
   void realise(MenuBar& bar);  // builds the Qt objects once the item is in a bar
 
   Kind kind_;
+  EditCommand editCommand_ = EditCommand::None;
   std::string name_, text_, shortcut_;
   bool autoEnable_ = false;
   bool enabled_ = false;

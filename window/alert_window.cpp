@@ -31,18 +31,11 @@ void releaseBrindle64() { iconCache().reset(); }
 AlertWindow& AlertWindow::instance() { return pf::Window::implicitInstance<AlertWindow>(); }
 
 void AlertWindow::Layout() {
+  // Only what differs from a window's defaults.
   pf::WindowProps p;
-  p.width = 400;
   p.height = 150;
-  p.minWidth = 64;
-  p.minHeight = 64;
-  p.maxWidth = 32000;
-  p.maxHeight = 32000;
   p.frame = pf::Frame::Sheet;
-  p.centred = false;
-  p.title = "Untitled";
   p.visible = false;
-  p.resizeable = true;
   applyProps(p);
 }
 

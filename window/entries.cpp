@@ -5,8 +5,9 @@
 // sheet still sees the messages in the order the removals give them.
 #include <string>
 
-#include "window/alert_window.h"
 #include "engine/checks.h"
+#include "numtext/numtext.h"
+#include "window/alert_window.h"
 #include "window/window1.h"
 
 void Window1::entryTextChange(pf::TextField& me) {
@@ -15,17 +16,17 @@ void Window1::entryTextChange(pf::TextField& me) {
   // Every non-digit removal comes before every removal by value; the sheet
   // is left with the last message set.
   if (check.nonDigitRemovals > 0) showAlert("Numbers Only Please!");
-  if (check.tooLargeRemovals > 0) showAlert("65534 is the MAX!");
+  if (check.tooLargeRemovals > 0) showAlert(num::StrInt(engine::kMaxEntryValue) + " is the MAX!");
   // The nested TextChange this raises finds a passing text and only enables Draw.
   if (check.text != text) me.setText(check.text);
   Window1::instance().find<pf::PushButton>("DrawButton").setEnabled(true);
 }
 
-void Window1::DataEntry1_TextChange() { entryTextChange(find<pf::TextField>("DataEntry1")); }
-void Window1::DataEntry2_TextChange() { entryTextChange(find<pf::TextField>("DataEntry2")); }
-void Window1::DataEntry3_TextChange() { entryTextChange(find<pf::TextField>("DataEntry3")); }
-void Window1::DataEntry4_TextChange() { entryTextChange(find<pf::TextField>("DataEntry4")); }
-void Window1::DataEntry5_TextChange() { entryTextChange(find<pf::TextField>("DataEntry5")); }
-void Window1::DataEntry6_TextChange() { entryTextChange(find<pf::TextField>("DataEntry6")); }
-void Window1::DataEntry7_TextChange() { entryTextChange(find<pf::TextField>("DataEntry7")); }
-void Window1::DataEntry8_TextChange() { entryTextChange(find<pf::TextField>("DataEntry8")); }
+void Window1::DataEntry1_TextChange() { entryTextChange(find<pf::TextField>(entryFieldName(1))); }
+void Window1::DataEntry2_TextChange() { entryTextChange(find<pf::TextField>(entryFieldName(2))); }
+void Window1::DataEntry3_TextChange() { entryTextChange(find<pf::TextField>(entryFieldName(3))); }
+void Window1::DataEntry4_TextChange() { entryTextChange(find<pf::TextField>(entryFieldName(4))); }
+void Window1::DataEntry5_TextChange() { entryTextChange(find<pf::TextField>(entryFieldName(5))); }
+void Window1::DataEntry6_TextChange() { entryTextChange(find<pf::TextField>(entryFieldName(6))); }
+void Window1::DataEntry7_TextChange() { entryTextChange(find<pf::TextField>(entryFieldName(7))); }
+void Window1::DataEntry8_TextChange() { entryTextChange(find<pf::TextField>(entryFieldName(8))); }

@@ -1,4 +1,5 @@
-// The file types the program knows, registered at start-up; dialogs ask for them by name.
+// The file types the program knows, defined at start-up; the file commands
+// hand them to the dialogs, which take their extensions as the filters.
 #pragma once
 
 #include "platform/files.h"

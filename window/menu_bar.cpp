@@ -9,6 +9,7 @@
 namespace {
 
 using Kind = pf::MenuItem::Kind;
+using Edit = pf::MenuItem::EditCommand;
 
 struct ItemRow {
   const char* name;
@@ -16,6 +17,7 @@ struct ItemRow {
   const char* text;
   const char* shortcut;
   bool autoEnable;
+  Edit edit = Edit::None;  // what the item does to the focused field
 };
 
 std::unique_ptr<Menu>& theMenu() {
@@ -36,6 +38,7 @@ std::unique_ptr<pf::MenuItem> makeItem(const ItemRow& row) {
   auto item = std::make_unique<pf::MenuItem>(row.kind);
   item->setName(row.name);
   item->setAutoEnable(row.autoEnable);
+  item->setEditCommand(row.edit);
   item->setText(row.text);
   if (!item->isSeparator()) item->setKeyboardShortcut(row.shortcut);
   return item;
@@ -92,10 +95,10 @@ void Menu::Untitled1() {
 
 void Menu::Untitled2() {
   static const ItemRow rows[] = {
-      {"EditCut", Kind::Normal, "Cut", "Cmd+X", false},
-      {"EditCopy", Kind::Normal, "Copy", "Cmd+C", false},
-      {"EditPaste", Kind::Normal, "Paste", "Cmd+V", false},
-      {"EditClear", Kind::Normal, "Clear", "", false},
+      {"EditCut", Kind::Normal, "Cut", "Cmd+X", false, Edit::Cut},
+      {"EditCopy", Kind::Normal, "Copy", "Cmd+C", false, Edit::Copy},
+      {"EditPaste", Kind::Normal, "Paste", "Cmd+V", false, Edit::Paste},
+      {"EditClear", Kind::Normal, "Clear", "", false, Edit::Clear},
   };
   buildMenu(*this, "UntitledMenu1", "Edit", rows);
 }

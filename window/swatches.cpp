@@ -30,20 +30,20 @@ void Window1::swatchPaint(pf::Canvas& me, int entry) {
   if (entry == 1) Window1::instance().find<pf::PushButton>("DrawButton").setEnabled(true);
 }
 
-bool Window1::Canvas1_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>("Canvas1"), 1, x, y); }
-bool Window1::Canvas2_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>("Canvas2"), 2, x, y); }
-bool Window1::Canvas3_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>("Canvas3"), 3, x, y); }
-bool Window1::Canvas4_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>("Canvas4"), 4, x, y); }
-bool Window1::Canvas5_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>("Canvas5"), 5, x, y); }
-bool Window1::Canvas6_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>("Canvas6"), 6, x, y); }
-bool Window1::Canvas7_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>("Canvas7"), 7, x, y); }
-bool Window1::Canvas8_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>("Canvas8"), 8, x, y); }
+bool Window1::Canvas1_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>(swatchName(1)), 1, x, y); }
+bool Window1::Canvas2_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>(swatchName(2)), 2, x, y); }
+bool Window1::Canvas3_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>(swatchName(3)), 3, x, y); }
+bool Window1::Canvas4_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>(swatchName(4)), 4, x, y); }
+bool Window1::Canvas5_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>(swatchName(5)), 5, x, y); }
+bool Window1::Canvas6_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>(swatchName(6)), 6, x, y); }
+bool Window1::Canvas7_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>(swatchName(7)), 7, x, y); }
+bool Window1::Canvas8_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>(swatchName(8)), 8, x, y); }
 
-void Window1::Canvas1_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>("Canvas1"), 1); }
-void Window1::Canvas2_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>("Canvas2"), 2); }
-void Window1::Canvas3_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>("Canvas3"), 3); }
-void Window1::Canvas4_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>("Canvas4"), 4); }
-void Window1::Canvas5_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>("Canvas5"), 5); }
-void Window1::Canvas6_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>("Canvas6"), 6); }
-void Window1::Canvas7_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>("Canvas7"), 7); }
-void Window1::Canvas8_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>("Canvas8"), 8); }
+void Window1::Canvas1_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>(swatchName(1)), 1); }
+void Window1::Canvas2_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>(swatchName(2)), 2); }
+void Window1::Canvas3_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>(swatchName(3)), 3); }
+void Window1::Canvas4_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>(swatchName(4)), 4); }
+void Window1::Canvas5_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>(swatchName(5)), 5); }
+void Window1::Canvas6_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>(swatchName(6)), 6); }
+void Window1::Canvas7_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>(swatchName(7)), 7); }
+void Window1::Canvas8_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>(swatchName(8)), 8); }

@@ -17,18 +17,13 @@ Window1& Window1::instance() { return pf::Window::implicitInstance<Window1>(); }
 
 void Window1::Layout() {
   setMenuBar(&Menu::instance());
+  // Only what differs from a window's defaults.
   pf::WindowProps p;
   p.width = 460;
   p.height = 450;
   p.minWidth = 460;
   p.minHeight = 450;
-  p.maxWidth = 32000;
-  p.maxHeight = 32000;
-  p.frame = pf::Frame::Document;
   p.title = "Brindlemark";
-  p.visible = true;
-  p.resizeable = true;
-  p.centred = false;
   applyProps(p);
 }
 

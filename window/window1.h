@@ -4,14 +4,31 @@
 // them, named as the program's event bindings name them.
 #pragma once
 
+#include <array>
 #include <string>
 
+#include "engine/document.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/graphics.h"
 #include "platform/menu.h"
 #include "platform/picture.h"
 #include "platform/window.h"
+
+// The control names of entry n's field and of its colour swatch, n = 1 to
+// kEntryCount (std::out_of_range otherwise). Callers look the names up here
+// instead of spelling or rebuilding them, so no two of them can disagree.
+inline const char* entryFieldName(int n) {
+  static constexpr std::array<const char*, engine::kEntryCount> names = {
+      "DataEntry1", "DataEntry2", "DataEntry3", "DataEntry4",
+      "DataEntry5", "DataEntry6", "DataEntry7", "DataEntry8"};
+  return names.at(size_t(n - 1));
+}
+inline const char* swatchName(int n) {
+  static constexpr std::array<const char*, engine::kEntryCount> names = {
+      "Canvas1", "Canvas2", "Canvas3", "Canvas4", "Canvas5", "Canvas6", "Canvas7", "Canvas8"};
+  return names.at(size_t(n - 1));
+}
 
 class Window1 : public pf::Window {
  public:

@@ -30,8 +30,7 @@ constexpr pf::Locks kAllEdges{true, true, true, true};
 
 struct EntryRow {
   int fieldOrder, swatchOrder;  // creation order
-  const char* field;
-  const char* swatch;
+  int entry;      // 1 to 8: names the field and the swatch
   int left, top;  // of the field; its swatch stands 59 pixels to the right
   Action textChange;
   MouseDown mouseDown;
@@ -41,14 +40,14 @@ struct EntryRow {
 constexpr int kSwatchOffset = 59;
 
 const EntryRow kEntries[] = {
-    {2, 11, "DataEntry1", "Canvas1", 51, 41, &W::DataEntry1_TextChange, &W::Canvas1_MouseDown, &W::Canvas1_Paint},
-    {3, 12, "DataEntry2", "Canvas2", 51, 77, &W::DataEntry2_TextChange, &W::Canvas2_MouseDown, &W::Canvas2_Paint},
-    {4, 13, "DataEntry3", "Canvas3", 51, 113, &W::DataEntry3_TextChange, &W::Canvas3_MouseDown, &W::Canvas3_Paint},
-    {5, 14, "DataEntry4", "Canvas4", 51, 149, &W::DataEntry4_TextChange, &W::Canvas4_MouseDown, &W::Canvas4_Paint},
-    {6, 15, "DataEntry5", "Canvas5", 157, 41, &W::DataEntry5_TextChange, &W::Canvas5_MouseDown, &W::Canvas5_Paint},
-    {46, 49, "DataEntry6", "Canvas6", 157, 77, &W::DataEntry6_TextChange, &W::Canvas6_MouseDown, &W::Canvas6_Paint},
-    {47, 50, "DataEntry7", "Canvas7", 157, 113, &W::DataEntry7_TextChange, &W::Canvas7_MouseDown, &W::Canvas7_Paint},
-    {48, 51, "DataEntry8", "Canvas8", 157, 149, &W::DataEntry8_TextChange, &W::Canvas8_MouseDown, &W::Canvas8_Paint},
+    {2, 11, 1, 51, 41, &W::DataEntry1_TextChange, &W::Canvas1_MouseDown, &W::Canvas1_Paint},
+    {3, 12, 2, 51, 77, &W::DataEntry2_TextChange, &W::Canvas2_MouseDown, &W::Canvas2_Paint},
+    {4, 13, 3, 51, 113, &W::DataEntry3_TextChange, &W::Canvas3_MouseDown, &W::Canvas3_Paint},
+    {5, 14, 4, 51, 149, &W::DataEntry4_TextChange, &W::Canvas4_MouseDown, &W::Canvas4_Paint},
+    {6, 15, 5, 157, 41, &W::DataEntry5_TextChange, &W::Canvas5_MouseDown, &W::Canvas5_Paint},
+    {46, 49, 6, 157, 77, &W::DataEntry6_TextChange, &W::Canvas6_MouseDown, &W::Canvas6_Paint},
+    {47, 50, 7, 157, 113, &W::DataEntry7_TextChange, &W::Canvas7_MouseDown, &W::Canvas7_Paint},
+    {48, 51, 8, 157, 149, &W::DataEntry8_TextChange, &W::Canvas8_MouseDown, &W::Canvas8_Paint},
 };
 
 struct NamedOrder {
@@ -110,11 +109,12 @@ const ParameterRow kParameters[] = {
 constexpr int kTitleLeft = 254, kFieldLeft = 344, kUnitLeft = 396, kArrowLeft = 428;
 
 // Keyboard focus runs through the fields in this order, not in creation
-// order: entries 6 to 8 were added after the parameter block.
-const char* const kTabOrder[] = {"DataEntry1", "DataEntry2", "DataEntry3", "DataEntry4",
-                                 "DataEntry5", "MagText",    "HeightText", "GuardBarText",
-                                 "DrawButton", "MarginText", "CheckBox1",  "DataEntry6",
-                                 "DataEntry7", "DataEntry8"};
+// order: the entries of the first column, the parameter block, then the
+// other entries.
+const char* const kTabOrder[] = {
+    entryFieldName(1), entryFieldName(2), entryFieldName(3), entryFieldName(4), entryFieldName(5),
+    "MagText",         "HeightText",      "GuardBarText",    "DrawButton",      "MarginText",
+    "CheckBox1",       entryFieldName(6), entryFieldName(7), entryFieldName(8)};
 
 // Builds the controls of one window; each step makes one control whole.
 class Builder {
@@ -199,11 +199,11 @@ void addEntries(Builder& b) {
   for (const EntryRow& r : kEntries) {
     b.at(r.fieldOrder, [&b, &r] {
       // Only entry 1 takes typing at first; a redraw opens the field after each filled one.
-      auto& f = b.field(r.field, {r.left, r.top, 55, 22, kLeftTop}, r.fieldOrder == 2);
+      auto& f = b.field(entryFieldName(r.entry), {r.left, r.top, 55, 22, kLeftTop}, r.fieldOrder == 2);
       f.TextChange = b.bind(r.textChange);
     });
     b.at(r.swatchOrder, [&b, &r] {
-      auto& c = b.canvas(r.swatch, {r.left + kSwatchOffset, r.top, 22, 22, kLeftTop});
+      auto& c = b.canvas(swatchName(r.entry), {r.left + kSwatchOffset, r.top, 22, 22, kLeftTop});
       c.MouseDown = b.bind(r.mouseDown);
       c.Paint = b.bind(r.paint);
     });

@@ -15,6 +15,7 @@ namespace {
 using pftest::PlatformGui;
 using pftest::TestWindow;
 using Kind = pf::MenuItem::Kind;
+using Edit = pf::MenuItem::EditCommand;
 
 struct ItemRow {
   const char* name;
@@ -22,6 +23,7 @@ struct ItemRow {
   const char* shortcut;
   bool autoEnable;
   Kind kind = Kind::Normal;
+  Edit edit = Edit::None;
 };
 
 std::unique_ptr<pf::MenuItem> item(const ItemRow& s) {
@@ -30,6 +32,7 @@ std::unique_ptr<pf::MenuItem> item(const ItemRow& s) {
   i->setText(s.text);
   i->setKeyboardShortcut(s.shortcut);
   i->setAutoEnable(s.autoEnable);
+  i->setEditCommand(s.edit);
   return i;
 }
 
@@ -64,10 +67,10 @@ class PlatformMenu : public PlatformGui {
              {"UntitledMenu5", "-", "", false},
              {"FileQuit", "Quit", "Cmd+Q", true, Kind::Quit}});
     addMenu(*bar, "UntitledMenu1", "Edit",
-            {{"EditCut", "Cut", "Cmd+X", false},
-             {"EditCopy", "Copy", "Cmd+C", false},
-             {"EditPaste", "Paste", "Cmd+V", false},
-             {"EditClear", "Clear", "", false}});
+            {{"EditCut", "Cut", "Cmd+X", false, Kind::Normal, Edit::Cut},
+             {"EditCopy", "Copy", "Cmd+C", false, Kind::Normal, Edit::Copy},
+             {"EditPaste", "Paste", "Cmd+V", false, Kind::Normal, Edit::Paste},
+             {"EditClear", "Clear", "", false, Kind::Normal, Edit::Clear}});
     addMenu(*bar, "UntitledMenu0", "Formats", {{"FormatsTemplateName", "T0", "", false}, {"FormatsReset", "Reset", "", true}});
     bar->find("FormatsTemplateName")->setIndex(0);
     addMenu(*bar, "HelpMenu", "Help",
