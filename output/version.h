@@ -7,7 +7,7 @@
 namespace output {
 
 // The three version numbers as plain decimal integers joined by "." (2, 1, 0
-// give "2.1.0"). The application shell supplies the numbers.
+// give "2.1.0").
 std::string SetVersion(int32_t major, int32_t minor, int32_t bug);
 
 }  // namespace output

@@ -11,13 +11,13 @@
 namespace pf {
 
 struct FileType {
-  std::string name;        // the name dialogs ask for
+  std::string name;        // the type's name, as the program names it
   std::string extensions;  // ".eps", or empty
   std::string macType;     // four characters
   std::string macCreator;  // four characters
 };
 
-// Registers a type under its name (replacing one of that name); a dialog finds it by name.
+// Registers a type under its name (replacing one of that name), where findFileType finds it.
 void registerFileType(const FileType& type);
 const FileType* findFileType(const std::string& name);
 void clearFileTypes();
