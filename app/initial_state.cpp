@@ -5,11 +5,11 @@
 #include "app/app.h"
 #include "app/settings.h"
 #include "engine/document.h"
-#include "window/module_state.h"
 #include "output/tiff.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "window/globals_window.h"
+#include "window/module_state.h"
 #include "window/window1.h"
 
 namespace {

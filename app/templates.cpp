@@ -4,14 +4,14 @@
 #include <optional>
 #include <string_view>
 
-#include "window/menu_bar.h"
-#include "window/module_state.h"
 #include "output/doseps.h"
 #include "output/eps.h"
 #include "platform/application.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/menu.h"
+#include "window/menu_bar.h"
+#include "window/module_state.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/bars.h"
+#include "numtext/numtext.h"
 #include "output/eps.h"
 #include "output/tiff.h"
-#include "numtext/numtext.h"
 #include "tests/fixtures/worst_case.h"
 
 namespace {

@@ -22,11 +22,11 @@
 #include <benchmark/benchmark.h>
 
 #include "app/app.h"
-#include "window/module_state.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "tests/fixtures/worst_case.h"
 #include "window/globals_window.h"
+#include "window/module_state.h"
 #include "window/window1.h"
 
 // Counts what the program allocates, so the rendering's share can be reported.

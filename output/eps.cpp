@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "engine/bars.h"
+#include "numtext/numtext.h"
 #include "output/doseps.h"
 #include "output/postscript.h"
 #include "output/settings.h"
-#include "numtext/numtext.h"
 
 namespace output {
 

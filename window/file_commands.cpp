@@ -9,15 +9,15 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "window/file_types.h"
-#include "window/module_state.h"
+#include "numtext/numtext.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "numtext/numtext.h"
 #include "platform/picture.h"
+#include "window/file_types.h"
 #include "window/globals_window.h"
+#include "window/module_state.h"
 #include "window/window1.h"
 
 namespace {

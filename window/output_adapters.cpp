@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-#include "window/menu_bar.h"
+#include "numtext/numtext.h"
 #include "output/doseps.h"
 #include "output/eps.h"
 #include "output/settings.h"
@@ -19,8 +19,8 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/menu.h"
-#include "numtext/numtext.h"
 #include "window/globals_window.h"
+#include "window/menu_bar.h"
 #include "window/module_state.h"
 #include "window/window1.h"
 

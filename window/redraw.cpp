@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <string>
 
-#include "window/module_state.h"
+#include "numtext/numtext.h"
 #include "platform/application.h"
 #include "platform/controls.h"
-#include "numtext/numtext.h"
 #include "window/globals_window.h"
+#include "window/module_state.h"
 #include "window/window1.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/checks.h"
-#include "window/module_state.h"
 #include "numtext/numtext.h"
+#include "window/module_state.h"
 #include "window/window1.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // shown and drawn into the preview.
 #include <string>
 
-#include "platform/dialogs.h"
 #include "numtext/numtext.h"
+#include "platform/dialogs.h"
 #include "window/window1.h"
 
 bool Window1::swatchMouseDown(pf::Canvas& me, int entry, int /*x*/, int /*y*/) {

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "window/menu_bar.h"
-#include "window/module_state.h"
+#include "numtext/numtext.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
-#include "numtext/numtext.h"
 #include "window/globals_window.h"
+#include "window/menu_bar.h"
+#include "window/module_state.h"
 
 Window1& Window1::instance() { return pf::Window::implicitInstance<Window1>(); }
 
