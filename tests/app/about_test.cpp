@@ -15,10 +15,11 @@
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/picture.h"
+#include "tests/fixtures/program_fixture.h"
 
 namespace {
 
-class AboutTest : public ::testing::Test {
+class AboutTest : public ProgramTest {
  protected:
   void SetUp() override {
     _NewAppInstance();

@@ -16,7 +16,8 @@
 #include "app/startup.h"
 #include "platform/dialogs.h"
 #include "platform/menu.h"
-#include "tests/fixtures/quiet_dialogs.h"
+#include "tests/fixtures/dialogs_double.h"
+#include "tests/fixtures/program_fixture.h"
 
 namespace {
 
@@ -65,18 +66,20 @@ QKeySequence linuxShortcut(const std::string& shortcut) {
   return QKeySequence(QString::fromStdString(s));
 }
 
-class BrowserDouble : public QuietDialogs {
- public:
-  std::vector<std::string> urls;
-  void openUrl(const std::string& url) override { urls.push_back(url); }
-  void showError(const std::string& message) override { ADD_FAILURE() << message; }
-};
+using BrowserDouble = DialogsDouble;
 
-class MenuBarTest : public ::testing::Test {
+class MenuBarTest : public ProgramTest {
  protected:
   void SetUp() override {
     _NewAppInstance();
     _ApplicationAddMenuHandlers();
+  }
+  // No browser that a test installed may have failed to start.
+  void TearDown() override {
+    if (auto* d = dynamic_cast<DialogsDouble*>(&pf::dialogs())) {
+      EXPECT_EQ(d->errors, std::vector<std::string>{});
+    }
+    ProgramTest::TearDown();
   }
   pf::MenuBar& bar() { return Menu::instance(); }
   const pf::MenuItem& formats() { return *bar().find("UntitledMenu0"); }
@@ -187,8 +190,9 @@ TEST_F(MenuBarTest, GoToWebsiteOpensTheProductPage) {
 
 TEST_F(MenuBarTest, QuitEndsTheEventLoopWithZero) {
   QTimer::singleShot(0, [this] { bar().choose(*bar().find("FileQuit")); });
-  // Only a safety net should Quit not quit; the test fails then.
-  QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+  // Only a safety net should Quit not quit; the test fails then. The net goes with the test.
+  QObject net;
+  QTimer::singleShot(10000, &net, [] { QCoreApplication::exit(99); });
   EXPECT_EQ(QApplication::exec(), 0);
 }
 

@@ -84,6 +84,11 @@ class PlatformMenu : public PlatformGui {
     w->onEnable = [this] { log.push_back("window enabling"); };
   }
 
+  void TearDown() override {
+    PlatformGui::TearDown();
+    QGuiApplication::clipboard()->clear();
+  }
+
   pf::MenuItem& find(const char* name, int index = -1) { return *bar->find(name, index); }
   void enableInWindow(std::vector<const char*> names) {
     w->onEnable = [this, names] {
