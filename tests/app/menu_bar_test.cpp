@@ -1,5 +1,6 @@
 // The menu bar as the rest of the program finds it: by item name, through the
 // application object, with the enabling passes only ever enabling.
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +195,23 @@ TEST_F(MenuBarTest, QuitEndsTheEventLoopWithZero) {
   QObject net;
   QTimer::singleShot(10000, &net, [] { QCoreApplication::exit(99); });
   EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// Qt's shutdown releases the bar. A process that ends without it (an exit
+// while Qt is still up) must leave the bar alone: its menus are Qt widgets,
+// which cannot be deleted once Qt's own static state has gone. The child
+// process runs this test alone, as such a process would, and starts the
+// program: the main window shows the bar.
+TEST(MenuBarShutdown, AProcessThatEndsWithoutQtsShutdownEndsCleanly) {
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        _Startup();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace
