@@ -57,8 +57,12 @@ class PlatformGui : public ::testing::Test {
   DialogsDouble* dialogs = made_.get();
   std::vector<std::string>& errors = made_->errors;
 
+  // The windows go in TearDown, before the fixture's own members; and again,
+  // should a fixture's own TearDown not call this one, as it is destroyed.
+  ~PlatformGui() override { cleanUp(); }
   void SetUp() override { pf::setDialogs(std::move(made_)); }
-  void TearDown() override {
+  void TearDown() override { cleanUp(); }
+  static void cleanUp() {
     testwindows::destroyAll();
     pf::setDialogs(nullptr);
   }
