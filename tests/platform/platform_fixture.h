@@ -16,7 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/window.h"
 #include "tests/fixtures/dialogs_double.h"
-#include "tests/fixtures/window_cleanup.h"
+#include "tests/fixtures/qt_cleanup.h"
 
 namespace pftest {
 
@@ -63,7 +63,8 @@ class PlatformGui : public ::testing::Test {
   void SetUp() override { pf::setDialogs(std::move(made_)); }
   void TearDown() override { cleanUp(); }
   static void cleanUp() {
-    testwindows::destroyAll();
+    testqt::destroyWindows();
+    testqt::dropPendingQuit();
     pf::setDialogs(nullptr);
   }
 
