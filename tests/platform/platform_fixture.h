@@ -16,7 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/window.h"
 #include "tests/fixtures/dialogs_double.h"
-#include "tests/fixtures/window_cleanup.h"
+#include "tests/fixtures/qt_cleanup.h"
 
 namespace pftest {
 
@@ -57,9 +57,14 @@ class PlatformGui : public ::testing::Test {
   DialogsDouble* dialogs = made_.get();
   std::vector<std::string>& errors = made_->errors;
 
+  // The windows go in TearDown, before the fixture's own members; and again,
+  // should a fixture's own TearDown not call this one, as it is destroyed.
+  ~PlatformGui() override { cleanUp(); }
   void SetUp() override { pf::setDialogs(std::move(made_)); }
-  void TearDown() override {
-    testwindows::destroyAll();
+  void TearDown() override { cleanUp(); }
+  static void cleanUp() {
+    testqt::destroyWindows();
+    testqt::dropPendingQuit();
     pf::setDialogs(nullptr);
   }
 

@@ -1,6 +1,5 @@
 // The main window after start-up with its file dialogs, print dialog and
-// converter answered by the shared double (the converter is Ghostscript
-// unless a test says otherwise), every file in a private temporary folder,
+// converter answered by the shared double, every file in a private temporary folder,
 // and the real readers of EPS, TIFF and PDF at hand to check what was written.
 #pragma once
 
@@ -24,8 +23,11 @@
 
 namespace filetest {
 
-using FileDialogs = ::DialogsDouble;
+// The shared double under the name the file tests derive their own from.
+class FileDialogs : public ::DialogsDouble {};
 using ::ConvertCall;
+using ::PdfPage;
+using ::PdfPrintJob;
 using ::SaveCall;
 using testtools::ToolResult;
 
@@ -73,7 +75,6 @@ class FilesTest : public MainWindowTest {
     ASSERT_TRUE(dir.isValid());
     savedPath = qgetenv("PATH");  // a test may take the tools away
     MainWindowTest::SetUp();
-    dialogs->converter = DialogsDouble::Converter::Ghostscript;
   }
   void TearDown() override {
     qputenv("PATH", savedPath);
