@@ -38,6 +38,13 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
+// The library's own nothrow form would otherwise pass to an allocator whose
+// blocks the delete above does not own (a sanitizer's, for one).
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  allocatedBytes += static_cast<long long>(n);
+  ++allocations;
+  return std::malloc(n ? n : 1);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 

@@ -21,9 +21,11 @@ namespace pf {
 
 namespace {
 
+// Never destroyed: a bar held in static state of its own may be destroyed
+// at exit after this list would have been, and its destructor still uses it.
 std::vector<MenuBar*>& liveBars() {
-  static std::vector<MenuBar*> bars;
-  return bars;
+  static auto* bars = new std::vector<MenuBar*>();
+  return *bars;
 }
 
 bool isLive(const MenuBar* bar) {

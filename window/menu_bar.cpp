@@ -20,9 +20,12 @@ struct ItemRow {
   Edit edit = Edit::None;  // what the item does to the focused field
 };
 
+// Never destroyed: the bar's menus are Qt widgets, which must not be deleted
+// once Qt's own static state has gone. Qt's shutdown releases the bar (see
+// Menu::instance); a process that ends without it leaves the bar to the system.
 std::unique_ptr<Menu>& theMenu() {
-  static std::unique_ptr<Menu> bar;
-  return bar;
+  static auto* bar = new std::unique_ptr<Menu>();
+  return *bar;
 }
 
 void addTopMenu(pf::MenuBar& bar, const char* name, const char* text) {

@@ -27,10 +27,11 @@
 #include "platform/graphics.h"
 #include "platform/menu.h"
 #include "platform/picture.h"
+#include "tests/fixtures/program_fixture.h"
 
 namespace {
 
-class AboutTest : public ::testing::Test {
+class AboutTest : public ProgramTest {
  protected:
   void SetUp() override {
     _NewAppInstance();

@@ -20,6 +20,7 @@
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/files.h"
+#include "tests/fixtures/program_fixture.h"
 #include "window/window1.h"
 
 namespace {
@@ -32,14 +33,13 @@ int openSheets() {
 
 std::string message(AlertWindow& sheet) { return sheet.find<pf::StaticText>("ErrorTextField").text(); }
 
-class AlertTest : public ::testing::Test {
+class AlertTest : public ProgramTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(appFolder.isValid());
     pf::setApplicationFolder(appFolder.path().toStdString());
     Window1::instance();
   }
-  void TearDown() override { releaseBrindle64(); }
 
   // The program's icon, put where the program looks for it.
   void installIcon() {

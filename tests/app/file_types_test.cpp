@@ -14,7 +14,13 @@ struct Row {
   std::string name, extensions, macType, macCreator;
 };
 
-TEST(FileTypes, AllEightAreRegisteredWithTheirExactFields) {
+// The registry is left empty, as a process starts with it.
+class FileTypeRegistry : public ::testing::Test {
+ protected:
+  void TearDown() override { FileTypes::_Finalize(); }
+};
+
+TEST_F(FileTypeRegistry, AllEightAreRegisteredWithTheirExactFields) {
   _InitFileTypes();
   const std::vector<Row> table = {
       {&FileTypes::pSimpleText, "SimpleText", "", "TEXT", "ttxt"},
@@ -39,7 +45,7 @@ TEST(FileTypes, AllEightAreRegisteredWithTheirExactFields) {
   }
 }
 
-TEST(FileTypes, FinalisingWithdrawsEveryRegistration) {
+TEST_F(FileTypeRegistry, FinalisingWithdrawsEveryRegistration) {
   _InitFileTypes();
   FileTypes::_Finalize();
   for (const char* name : {"SimpleText", "BRMKEPSF", "BRMK_PDF", "BRMK__PS"})

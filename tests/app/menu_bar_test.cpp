@@ -1,5 +1,6 @@
 // The menu bar as the rest of the program finds it: by item name, through the
 // application object, with the enabling passes only ever enabling.
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,7 +19,8 @@
 #include "app/startup.h"
 #include "platform/dialogs.h"
 #include "platform/menu.h"
-#include "tests/fixtures/quiet_dialogs.h"
+#include "tests/fixtures/dialogs_double.h"
+#include "tests/fixtures/program_fixture.h"
 
 namespace {
 
@@ -67,18 +69,20 @@ QKeySequence linuxShortcut(const std::string& shortcut) {
   return QKeySequence(QString::fromStdString(s));
 }
 
-class BrowserDouble : public QuietDialogs {
- public:
-  std::vector<std::string> urls;
-  void openUrl(const std::string& url) override { urls.push_back(url); }
-  void showError(const std::string& message) override { ADD_FAILURE() << message; }
-};
+using BrowserDouble = DialogsDouble;
 
-class MenuBarTest : public ::testing::Test {
+class MenuBarTest : public ProgramTest {
  protected:
   void SetUp() override {
     _NewAppInstance();
     _ApplicationAddMenuHandlers();
+  }
+  // No browser that a test installed may have failed to start.
+  void TearDown() override {
+    if (auto* d = dynamic_cast<DialogsDouble*>(&pf::dialogs())) {
+      EXPECT_EQ(d->errors, std::vector<std::string>{});
+    }
+    ProgramTest::TearDown();
   }
   pf::MenuBar& bar() { return Menu::instance(); }
   const pf::MenuItem& formats() { return *bar().find("UntitledMenu0"); }
@@ -202,9 +206,27 @@ TEST_F(MenuBarTest, GoToWebsiteOpensTheProductPage) {
 
 TEST_F(MenuBarTest, QuitEndsTheEventLoopWithZero) {
   QTimer::singleShot(0, [this] { bar().choose(*bar().find("FileQuit")); });
-  // Only a safety net should Quit not quit; the test fails then.
-  QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+  // Only a safety net should Quit not quit; the test fails then. The net goes with the test.
+  QObject net;
+  QTimer::singleShot(10000, &net, [] { QCoreApplication::exit(99); });
   EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// Qt's shutdown releases the bar. A process that ends without it (an exit
+// while Qt is still up) must leave the bar alone: its menus are Qt widgets,
+// which cannot be deleted once Qt's own static state has gone. The child
+// process runs this test alone, as such a process would, and starts the
+// program: the main window shows the bar.
+TEST(MenuBarShutdown, AProcessThatEndsWithoutQtsShutdownEndsCleanly) {
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        _Startup();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/files.h"
+#include "tests/fixtures/program_fixture.h"
 #include "window/window1.h"
 
 namespace {
@@ -55,7 +56,9 @@ uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 size_t count(const std::string& s, char c) { return size_t(std::count(s.begin(), s.end(), c)); }
 
-TEST(Startup, StepsRunInOrderAndTheApplicationOpensAfterThem) {
+class Startup : public ProgramTest {};
+
+TEST_F(Startup, StepsRunInOrderAndTheApplicationOpensAfterThem) {
   FirstShowProbe probe;
   qApp->installEventFilter(&probe);
   _Startup();
@@ -75,7 +78,7 @@ TEST(Startup, StepsRunInOrderAndTheApplicationOpensAfterThem) {
   EXPECT_EQ(Globals::theIS, 5.0);
 }
 
-class StartupDefaults : public ::testing::Test {
+class StartupDefaults : public ProgramTest {
  protected:
   void SetUp() override {
     _Startup();

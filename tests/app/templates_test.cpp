@@ -20,6 +20,7 @@
 #include "platform/application.h"
 #include "platform/files.h"
 #include "platform/menu.h"
+#include "tests/fixtures/program_fixture.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ std::string testName(const char* what) {
   return name;
 }
 
-class TemplatesTest : public ::testing::TestWithParam<FolderCase> {
+class TemplatesTest : public ProgramTest, public ::testing::WithParamInterface<FolderCase> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(appFolder.isValid());
@@ -173,7 +174,9 @@ TEST(TemplateCreatorCode, OnlyARegularFileCountsWhateverCodesItCarries) {
 
 // The content check reads a few hundred bytes: the creator line must sit near
 // the start of the PostScript, which the DOS EPS header locates.
-TEST(OwnDocument, RecognisedByHeaderAndCreatorLineOnly) {
+class OwnDocument : public ProgramTest {};
+
+TEST_F(OwnDocument, RecognisedByHeaderAndCreatorLineOnly) {
   QTemporaryDir dir;
   const std::string path = pf::files::join(dir.path().toStdString(), "x.eps");
   const std::string saved = savedDocument();

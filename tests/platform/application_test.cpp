@@ -48,7 +48,12 @@ TEST_F(PlatformRunApplication, AFailingStartUpEndsWithANonZeroCodeAndAMessage) {
   EXPECT_NE(err.find("no menu bar"), std::string::npos);
 }
 
-TEST(PlatformApplication, IsMissingUntilRegisteredAndKnowsTheBuildsVersion) {
+class PlatformApplication : public ::testing::Test {
+ protected:
+  void TearDown() override { pf::setApplicationFolder(""); }
+};
+
+TEST_F(PlatformApplication, IsMissingUntilRegisteredAndKnowsTheBuildsVersion) {
   EXPECT_FALSE(pf::Application::exists());
   EXPECT_THROW(pf::Application::current(), pf::NilObjectException);
   pf::Application app;

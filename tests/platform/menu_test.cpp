@@ -5,6 +5,10 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
@@ -85,6 +89,11 @@ class PlatformMenu : public PlatformGui {
     w->setMenuBar(bar.get());
     w->construct();
     w->onEnable = [this] { log.push_back("window enabling"); };
+  }
+
+  void TearDown() override {
+    PlatformGui::TearDown();
+    QGuiApplication::clipboard()->clear();
   }
 
   pf::MenuItem& find(const char* name, int index = -1) { return *bar->find(name, index); }
@@ -237,6 +246,24 @@ TEST_F(PlatformMenu, QuitQuitsAndAnUnknownShortcutMatchesNothing) {
   EXPECT_FALSE(pf::Application::requestedExit());
   EXPECT_TRUE(bar->chooseByShortcut("Cmd+Q"));
   EXPECT_EQ(pf::Application::requestedExit(), 0);
+}
+
+// A bar in static state of its own is destroyed at exit, after the menu
+// layer's own static state, when the process ends without Qt's shutdown (an
+// exit while Qt is still up); the sanitized build sees any use of state that
+// has gone. The child process runs this test alone, so static state is made,
+// and undone, in the order of such a process.
+TEST(PlatformMenuShutdown, ABarInStaticStateEndsCleanlyWhenTheProcessEndsWithoutQtsShutdown) {
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static std::unique_ptr<pf::MenuBar> held;
+        held = std::make_unique<pf::MenuBar>();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// Shared by the platform's GUI tests: a dialogs double that records what the
-// error handler said, a window whose construction is set up by the test, and
-// a helper to make a window active (keyboard focus needs an active window).
+// Shared by the platform's GUI tests: the dialogs double, which records what
+// the error handler said, a window whose construction is set up by the test,
+// and a helper to make a window active (keyboard focus needs an active
+// window). Every window a test made is gone when the test ends.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,17 +15,10 @@
 
 #include "platform/dialogs.h"
 #include "platform/window.h"
-#include "tests/fixtures/quiet_dialogs.h"
+#include "tests/fixtures/dialogs_double.h"
+#include "tests/fixtures/qt_cleanup.h"
 
 namespace pftest {
-
-// Keeps the error messages in the fixture's own list.
-class RecordingDialogs : public QuietDialogs {
- public:
-  std::vector<std::string>* out;
-  explicit RecordingDialogs(std::vector<std::string>* errors) : out(errors) {}
-  void showError(const std::string& m) override { out->push_back(m); }
-};
 
 // A window whose construction steps are given by the test.
 class TestWindow : public pf::Window {
@@ -53,11 +48,25 @@ class TestWindow : public pf::Window {
   }
 };
 
-// Fresh errors list and dialogs double for every test.
+// A fresh dialogs double for every test; `errors` is its list of messages.
 class PlatformGui : public ::testing::Test {
+ private:
+  std::unique_ptr<DialogsDouble> made_ = std::make_unique<DialogsDouble>();
+
  protected:
-  std::vector<std::string> errors;
-  void SetUp() override { pf::setDialogs(std::make_unique<RecordingDialogs>(&errors)); }
+  DialogsDouble* dialogs = made_.get();
+  std::vector<std::string>& errors = made_->errors;
+
+  // The windows go in TearDown, before the fixture's own members; and again,
+  // should a fixture's own TearDown not call this one, as it is destroyed.
+  ~PlatformGui() override { cleanUp(); }
+  void SetUp() override { pf::setDialogs(std::move(made_)); }
+  void TearDown() override { cleanUp(); }
+  static void cleanUp() {
+    testqt::destroyWindows();
+    testqt::dropPendingQuit();
+    pf::setDialogs(nullptr);
+  }
 
   // Constructs a heap window (windows delete themselves when closed).
   TestWindow& makeWindow(std::function<void(TestWindow&)> create, pf::Frame frame = pf::Frame::Document) {

@@ -56,9 +56,11 @@ const PictureCase kPictures[] = {
 };
 
 TEST_F(EditingTest, EachStepperPictureIsNewAndPixelExact) {
+  // Called through a reference: g++ 12's vptr check misreads `member->*pointer` in a fixture.
+  Window1& win = *w;
   for (const PictureCase& c : kPictures) {
-    const pf::PicturePtr first = (w->*c.draw)();
-    const pf::PicturePtr second = (w->*c.draw)();
+    const pf::PicturePtr first = (win.*c.draw)();
+    const pf::PicturePtr second = (win.*c.draw)();
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
     EXPECT_TRUE(matches(first->toImage(), c.arrow, c.state));

@@ -1,148 +1,45 @@
 // The main window after start-up with its file dialogs, print dialog and
-// converter answered by a double, every file in a private temporary folder,
+// converter answered by the shared double, every file in a private temporary folder,
 // and the real readers of EPS, TIFF and PDF at hand to check what was written.
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <QByteArray>
 #include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "app/app.h"
 #include "window/file_types.h"
-#include "window/module_state.h"
-#include "platform/canvas.h"
-#include "platform/controls.h"
-#include "platform/dialogs.h"
 #include "platform/files.h"
-#include "platform/graphics.h"
-#include "window/globals_window.h"
-#include "window/window1.h"
+#include "tests/fixtures/dialogs_double.h"
+#include "tests/fixtures/file_bytes.h"
+#include "tests/fixtures/tool_runner.h"
+#include "tests/window/window_fixture.h"
 
 namespace filetest {
 
-// A printer page that is a one-page PDF file in points, as a real print
-// dialog's QPrinter would be for "Print to File".
-class PdfPage : public pf::Surface {
- public:
-  explicit PdfPage(const std::string& file) {
-    printer_.setOutputFormat(QPrinter::PdfFormat);
-    printer_.setOutputFileName(QString::fromStdString(file));
-    printer_.setResolution(72);
-    printer_.setFullPage(true);
-    painter_.begin(&printer_);
-  }
-  ~PdfPage() override { painter_.end(); }
-  void paint(const std::function<void(QPainter&)>& op) override {
-    painter_.save();
-    op(painter_);
-    painter_.restore();
-  }
-  pf::Color pixel(int, int) const override { return pf::kWhite; }
-  int width() const override { return printer_.width(); }
-  int height() const override { return printer_.height(); }
+// The shared double under the name the file tests derive their own from.
+class FileDialogs : public ::DialogsDouble {};
+using ::ConvertCall;
+using ::PdfPage;
+using ::PdfPrintJob;
+using ::SaveCall;
+using testtools::ToolResult;
 
- private:
-  QPrinter printer_;
-  QPainter painter_;
-};
-
-class PdfPrintJob : public pf::PrintJob {
- public:
-  PdfPrintJob(const std::string& file, bool& printed)
-      : surface_(std::make_shared<PdfPage>(file)), page_(surface_), printed_(printed) {}
-  ~PdfPrintJob() override { printed_ = true; }
-  pf::Graphics& page() override { return page_; }
-
- private:
-  std::shared_ptr<PdfPage> surface_;
-  pf::Graphics page_;
-  bool& printed_;
-};
-
-struct SaveCall {
-  std::string typeName;
-  std::string offered;
-};
-
-struct ConvertCall {
-  std::string ps;
-  std::string pdf;
-  bool psExisted = false;
-};
-
-class FileDialogs : public pf::Dialogs {
- public:
-  enum class Converter { Ghostscript, Fails, WritesNothing };
-
-  std::optional<std::string> saveAnswer;  // nothing: the user cancels
-  std::optional<std::string> openAnswer;
-  std::optional<std::string> printTo;     // the PDF a confirmed print writes; nothing: cancel
-  Converter converter = Converter::Ghostscript;
-  bool realPrinter = false;  // the print goes through the program's own QPrinter job
-
-  std::vector<SaveCall> saves;
-  std::vector<std::string> opens;  // type names asked for
-  int printDialogs = 0;
-  bool printed = false;
-  std::vector<ConvertCall> conversions;
-  std::vector<std::string> errors;
-
-  std::optional<pf::Color> pickColor(pf::Color, const std::string&) override { return std::nullopt; }
-  std::optional<std::string> saveFile(const pf::FileType& type, const std::string& offered) override {
-    saves.push_back({type.name, offered});
-    return saveAnswer;
-  }
-  std::optional<std::string> openFile(const pf::FileType& type) override {
-    opens.push_back(type.name);
-    return openAnswer;
-  }
-  std::unique_ptr<pf::PrintJob> print() override {
-    ++printDialogs;
-    if (!printTo) return nullptr;
-    if (realPrinter) return pf::makePdfPrintJob(*printTo);
-    return std::make_unique<PdfPrintJob>(*printTo, printed);
-  }
-  void openUrl(const std::string&) override {}
-  void showError(const std::string& message) override { errors.push_back(message); }
-  pf::ConverterResult convertToPdf(const std::string& ps, const std::string& pdf) override {
-    conversions.push_back({ps, pdf, QFile::exists(QString::fromStdString(ps))});
-    switch (converter) {
-      case Converter::Ghostscript: return pf::makeQtDialogs()->convertToPdf(ps, pdf);
-      case Converter::Fails: return {false, "The converter stopped with an error."};
-      case Converter::WritesNothing: return {true, {}};
-    }
-    return {};
-  }
-};
-
-struct ToolResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs an installed tool with an argument list, no shell; nothing when it is not installed.
+// The shared runner and file helpers, spelt with Qt's strings.
 inline std::optional<ToolResult> runTool(const std::string& tool, const QStringList& args) {
-  const QString program = QStandardPaths::findExecutable(QString::fromStdString(tool));
-  if (program.isEmpty()) return std::nullopt;
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(-1)) return ToolResult{};
-  return ToolResult{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                    p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+  std::vector<std::string> list;
+  for (const QString& a : args) list.push_back(a.toStdString());
+  return testtools::runInstalledTool(tool, list);
+}
+inline std::string readFile(const QString& path) { return testtools::readFile(path.toStdString()); }
+inline void writeFile(const QString& path, const std::string& bytes) {
+  testtools::writeFile(path.toStdString(), bytes);
 }
 
 #define FILES_TOOL(var, tool, ...)                                  \
@@ -167,39 +64,24 @@ inline void expectInkOnKAlone(const std::string& inkcovOutput) {
   EXPECT_GT(plates[3], 0.0) << inkcovOutput;
 }
 
-inline std::string readFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll().toStdString();
-}
-
-inline void writeFile(const QString& path, const std::string& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
-}
-
 }  // namespace filetest
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public MainWindowTest {
  protected:
+  // The failures the tests provoke are reported, and looked at by the tests.
+  FilesTest() { errorsAreFaults = false; }
+
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    FileTypes::_Initialize();
-    auto d = std::make_unique<filetest::FileDialogs>();
-    dialogs = d.get();
-    pf::setDialogs(std::move(d));
-    w = &Window1::instance();
-    App::instance().SetInitialState();
-    // Every redraw erases the preview canvas first, which repaints it.
-    preview().Paint = [this](pf::Graphics&) { ++erases; };
+    savedPath = qgetenv("PATH");  // a test may take the tools away
+    MainWindowTest::SetUp();
+  }
+  void TearDown() override {
+    qputenv("PATH", savedPath);
+    MainWindowTest::TearDown();
   }
 
-  pf::TextField& field(const std::string& name) { return w->find<pf::TextField>(name); }
-  pf::Canvas& canvas(const std::string& name) { return w->find<pf::Canvas>(name); }
-  pf::Canvas& preview() { return canvas("CodeCanvas"); }
   pf::CheckBox& checkBox() { return w->find<pf::CheckBox>("CheckBox1"); }
-  void pressDraw() { w->find<pf::PushButton>("DrawButton").push(); }
 
   void setEntries(const std::vector<std::string>& texts) {
     for (size_t i = 0; i < texts.size(); ++i)
@@ -221,9 +103,8 @@ class FilesTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  filetest::FileDialogs* dialogs = nullptr;
-  Window1* w = nullptr;
-  int erases = 0;
+  QByteArray savedPath;
+  int& erases = redraws;  // every redraw erases the preview first, which repaints it
 };
 
 // The document a snapshot holds, for comparisons with a readable failure message.

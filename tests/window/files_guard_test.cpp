@@ -28,7 +28,7 @@ class StandInDialogs : public filetest::FileDialogs {
  public:
   std::string converter;  // the stand-in's path; empty: the double's own
   pf::ConverterResult convertToPdf(const std::string& ps, const std::string& pdf) override {
-    if (converter.empty()) return FileDialogs::convertToPdf(ps, pdf);
+    if (converter.empty()) return DialogsDouble::convertToPdf(ps, pdf);
     conversions.push_back({ps, pdf, QFile::exists(QString::fromStdString(ps))});
     return pf::convertToPdfWith(converter, ps, pdf);
   }

@@ -76,8 +76,10 @@ TEST_F(MainWindowTest, EveryMenuItemAccessorFindsTheItemOfItsName) {
       {"FileExport", &Window1::FileExport},     {"UntitledMenu5", &Window1::UntitledMenu5},
       {"FileSave", &Window1::FileSave},         {"FileOpen", &Window1::FileOpen},
   };
+  // Called through a reference: g++ 12's vptr check misreads `member->*pointer` in a fixture.
+  Window1& win = *w;
   for (const auto& [name, accessor] : items) {
-    pf::MenuItem* item = (w->*accessor)();
+    pf::MenuItem* item = (win.*accessor)();
     ASSERT_NE(item, nullptr) << name;
     EXPECT_EQ(item->name(), name);
   }
@@ -138,8 +140,9 @@ TEST_F(MainWindowTest, ClosingTheMainWindowQuitsWithStatusZero) {
   // The quit must come from the window's own Close, not from Qt closing its last window.
   QApplication::setQuitOnLastWindowClosed(false);
   QTimer::singleShot(0, [this] { w->close(); });
-  // Only a close that fails to quit lets this run.
-  QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+  // Only a close that fails to quit lets this run; the net goes with the test.
+  QObject net;
+  QTimer::singleShot(10000, &net, [] { QCoreApplication::exit(99); });
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_EQ(pf::Application::requestedExit(), std::optional<int>(0));
   EXPECT_EQ(redraws, 0);

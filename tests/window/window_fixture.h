@@ -1,9 +1,12 @@
-// The main window as it stands after start-up, on the offscreen platform, with
-// the dialogs answered by a double that records every reported error, and the
-// preview's paints counted: each redraw erases the preview canvas once, which
-// repaints it (a change of the canvas's size repaints it too).
+// The main window as the user meets it after start-up, on the offscreen
+// platform: the start-up sequence and the application's Open as the program
+// runs them, the dialogs answered by the shared double, which records every
+// reported error, and the preview's paints counted: each redraw erases the
+// preview canvas once, which repaints it (a change of the canvas's size
+// repaints it too). The test's program is taken down again afterwards.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,42 +14,68 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/startup.h"
 #include "window/module_state.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "tests/fixtures/dialogs_double.h"
+#include "tests/fixtures/program_fixture.h"
 #include "window/globals_window.h"
-#include "tests/fixtures/quiet_dialogs.h"
 #include "window/window1.h"
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ProgramTest {
  protected:
   void SetUp() override {
-    auto d = std::make_unique<QuietDialogs>();
+    auto d = std::make_unique<DialogsDouble>();
     dialogs = d.get();
     pf::setDialogs(std::move(d));
-    w = &Window1::instance();
-    // The application's Open sets the start-up defaults, as after start-up.
+    _Startup();
     App::instance().raiseOpen();
-    // The canvases' first paint after showing comes from the event loop.
+    w = &Window1::instance();
+    if (activate) {
+      w->host()->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(w->host()));
+    }
+    // The canvases' first paints after showing come from the event loop.
     QCoreApplication::processEvents();
-    preview().Paint = [this](pf::Graphics&) { ++redraws; };
+    pf::Canvas& shown = preview();
+    priorPreviewPaint = shown.Paint;
+    shown.Paint = [this](pf::Graphics& g) {
+      ++redraws;
+      if (priorPreviewPaint) priorPreviewPaint(g);
+    };
   }
 
-  // A handler that threw would have been reported through the dialogs.
-  void TearDown() override { EXPECT_EQ(dialogs->errors, std::vector<std::string>{}); }
+  void TearDown() override {
+    if (w && pf::Window::findOpen<Window1>() == w) preview().Paint = priorPreviewPaint;
+    // A handler that threw would have been reported through the dialogs.
+    if (dialogs && errorsAreFaults) {
+      EXPECT_EQ(dialogs->errors, std::vector<std::string>{});
+    }
+    ProgramTest::TearDown();
+  }
 
   pf::TextField& field(const std::string& name) { return w->find<pf::TextField>(name); }
   pf::Canvas& canvas(const std::string& name) { return w->find<pf::Canvas>(name); }
   pf::Canvas& preview() { return canvas("CodeCanvas"); }
-  void pressDraw() { w->find<pf::PushButton>("DrawButton").push(); }
+  pf::PushButton& drawButton() { return w->find<pf::PushButton>("DrawButton"); }
+  void pressDraw() { drawButton().push(); }
 
-  QuietDialogs* dialogs = nullptr;
+  // Set by a fixture's constructor: the window is made the active one first
+  // (keyboard focus needs an active window); reported errors are what the
+  // tests look at rather than faults.
+  bool activate = false;
+  bool errorsAreFaults = true;
+
+  DialogsDouble* dialogs = nullptr;
   Window1* w = nullptr;
   int redraws = 0;
+  std::function<void(pf::Graphics&)> priorPreviewPaint;
 };
 
 inline bool isWhite(QRgb p) { return (p & 0xFFFFFFu) == 0xFFFFFFu; }
