@@ -104,13 +104,13 @@ TEST_F(StartupDefaults, DocumentStartsEmptyAndBlackWithItsParameterTexts) {
 }
 
 TEST_F(StartupDefaults, ResetAfterEditingRestoresTheDocument) {
-  field("DataEntry1").setText("123");
+  field(entryFieldName(1)).setText("123");
   field("MagText").setText("250");
-  Window1::instance().find<pf::Canvas>("Canvas1").graphics().setForeColor(pf::Color::rgb(255, 0, 0));
+  Window1::instance().find<pf::Canvas>(swatchName(1)).graphics().setForeColor(pf::Color::rgb(255, 0, 0));
   App::instance()._FileReset_Action();
-  EXPECT_EQ(field("DataEntry1").text(), "");
+  EXPECT_EQ(field(entryFieldName(1)).text(), "");
   EXPECT_EQ(field("MagText").text(), "100");
-  EXPECT_EQ(Window1::instance().find<pf::Canvas>("Canvas1").graphics().foreColor(), pf::kBlack);
+  EXPECT_EQ(Window1::instance().find<pf::Canvas>(swatchName(1)).graphics().foreColor(), pf::kBlack);
 }
 
 TEST_F(StartupDefaults, LimitsAndSteps) {

@@ -64,43 +64,43 @@ TEST_P(EntryCheck, CutsARefusedTextFromItsEndAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(AllEntries, EntryCheck, ::testing::Range(1, 9));
 
 TEST_F(EditingTest, TypingChecksEachKeyAndNeverRedraws) {
-  QLineEdit* edit = field("DataEntry1").lineEdit();
+  QLineEdit* edit = field(entryFieldName(1)).lineEdit();
   edit->setFocus();
   QTest::keyClicks(edit, "1234");
-  EXPECT_EQ(field("DataEntry1").text(), "1234");
+  EXPECT_EQ(field(entryFieldName(1)).text(), "1234");
   EXPECT_EQ(sheetMessage(), std::nullopt);
 
   edit->clear();
   QTest::keyClicks(edit, "6553");
   QTest::keyClicks(edit, "5");
-  EXPECT_EQ(field("DataEntry1").text(), "6553");
+  EXPECT_EQ(field(entryFieldName(1)).text(), "6553");
   EXPECT_EQ(sheetMessage(), "65534 is the MAX!");
 
   // A digit typed in front takes the value too high: the last digit goes.
   edit->setText("5000");
   edit->setCursorPosition(0);
   QTest::keyClicks(edit, "7");
-  EXPECT_EQ(field("DataEntry1").text(), "7500");
+  EXPECT_EQ(field(entryFieldName(1)).text(), "7500");
   EXPECT_EQ(redraws, 0);
 }
 
 TEST_F(EditingTest, AOneMegabytePasteIsCutInOnePass) {
   std::string huge = "12a";
   huge.append(1'000'000, '9');
-  field("DataEntry1").setText(huge);
-  EXPECT_EQ(field("DataEntry1").text(), "12");
+  field(entryFieldName(1)).setText(huge);
+  EXPECT_EQ(field(entryFieldName(1)).text(), "12");
   EXPECT_EQ(sheetMessage(), "Numbers Only Please!");
 
-  field("DataEntry2").setText(std::string(1'000'000, '7'));
-  EXPECT_EQ(field("DataEntry2").text(), "7777");
+  field(entryFieldName(2)).setText(std::string(1'000'000, '7'));
+  EXPECT_EQ(field(entryFieldName(2)).text(), "7777");
   EXPECT_EQ(sheetMessage(), "65534 is the MAX!");
 }
 
 // The field itself has no length limit: a long text reaches the check whole.
 TEST_F(EditingTest, ATextLongerThanQtsDefaultLimitIsKeptWhole) {
   const std::string zeros(40'000, '0');
-  field("DataEntry1").setText(zeros + "7");
-  EXPECT_EQ(field("DataEntry1").text(), zeros + "7");
+  field(entryFieldName(1)).setText(zeros + "7");
+  EXPECT_EQ(field(entryFieldName(1)).text(), zeros + "7");
   EXPECT_EQ(sheetMessage(), std::nullopt);
 }
 
@@ -112,7 +112,7 @@ TEST_F(EditingTest, ALoadedEntryIsCheckedLikeATypedOne) {
   for (const char* v : {"100", "10", "0", "10", "1.0.0", "False", "Saved"}) value(v);
 
   Globals::PrefsIn("%!PS-Adobe-3.0 EPSF-3.0" + block);
-  EXPECT_EQ(field("DataEntry7").text(), "7000");
+  EXPECT_EQ(field(entryFieldName(7)).text(), "7000");
   EXPECT_EQ(sheetMessage(), "65534 is the MAX!");
 }
 

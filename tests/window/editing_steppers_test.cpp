@@ -110,7 +110,7 @@ TEST_F(EditingTest, LeavingAFieldClampsItToItsLimits) {
     ASSERT_TRUE(f.hasFocus());
     f.setText(c.typed);
     EXPECT_EQ(f.text(), c.typed);  // not while the field is being edited
-    field("DataEntry1").setFocus();
+    field(entryFieldName(1)).setFocus();
     EXPECT_EQ(f.text(), c.after);
   }
   EXPECT_EQ(redraws, 0);

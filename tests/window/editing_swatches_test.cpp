@@ -35,7 +35,7 @@ TEST_F(EditingTest, APromptNamesItsEntryAndStartsAtItsColour) {
 }
 
 TEST_F(EditingTest, ACancelledPickerKeepsTheColourAndStillRedraws) {
-  pf::Canvas& swatch = canvas("Canvas8");
+  pf::Canvas& swatch = canvas(swatchName(8));
   const pf::Color teal = pf::Color::rgb(10, 120, 130);
   swatch.graphics().setForeColor(teal);
   swatch.refresh(true);
@@ -48,24 +48,24 @@ TEST_F(EditingTest, ACancelledPickerKeepsTheColourAndStillRedraws) {
 }
 
 TEST_F(EditingTest, AChosenColourFillsTheSwatchOfAnEmptyDisabledEntry) {
-  ASSERT_FALSE(field("DataEntry6").enabled());
+  ASSERT_FALSE(field(entryFieldName(6)).enabled());
   const pf::Color red = pf::Color::rgb(255, 0, 0);
   dialogs->answer = red;
 
-  canvas("Canvas6").pressMouse(0, 0);
+  canvas(swatchName(6)).pressMouse(0, 0);
   EXPECT_EQ(dialogs->picks.at(0).initial, pf::kBlack);
-  EXPECT_EQ(canvas("Canvas6").graphics().foreColor(), red);
-  EXPECT_TRUE(showsOnly(canvas("Canvas6"), red));
+  EXPECT_EQ(canvas(swatchName(6)).graphics().foreColor(), red);
+  EXPECT_TRUE(showsOnly(canvas(swatchName(6)), red));
   EXPECT_EQ(redraws, 1);
   // The other swatches keep theirs.
-  EXPECT_EQ(canvas("Canvas5").graphics().foreColor(), pf::kBlack);
+  EXPECT_EQ(canvas(swatchName(5)).graphics().foreColor(), pf::kBlack);
 }
 
 TEST_F(EditingTest, OnlyTheFirstSwatchsPaintEnablesDraw) {
   drawButton().setEnabled(false);
-  canvas("Canvas2").refresh(true);
+  canvas(swatchName(2)).refresh(true);
   EXPECT_FALSE(drawButton().enabled());
-  canvas("Canvas1").refresh(true);
+  canvas(swatchName(1)).refresh(true);
   EXPECT_TRUE(drawButton().enabled());
 }
 

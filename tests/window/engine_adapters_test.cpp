@@ -18,10 +18,10 @@ using engine::startupUnits;
 const pf::Color kRed = pf::Color::rgb(255, 0, 0);
 
 TEST_F(MainWindowTest, TheSnapshotIsTheDocumentAsTheControlsHoldIt) {
-  field("DataEntry1").setText("12");
-  field("DataEntry2").setText("5");
-  canvas("Canvas2").graphics().setForeColor(kRed);
-  canvas("Canvas8").graphics().setForeColor(pf::Color::rgb(1, 2, 3));
+  field(entryFieldName(1)).setText("12");
+  field(entryFieldName(2)).setText("5");
+  canvas(swatchName(2)).graphics().setForeColor(kRed);
+  canvas(swatchName(8)).graphics().setForeColor(pf::Color::rgb(1, 2, 3));
   field("MagText").setText("200");
   field("HeightText").setText("15");
   field("GuardBarText").setText("-5");
@@ -43,22 +43,22 @@ TEST_F(MainWindowTest, TheSnapshotIsTheDocumentAsTheControlsHoldIt) {
 }
 
 TEST_F(MainWindowTest, ThePatternsFollowTheEntryFieldsAtEachCall) {
-  field("DataEntry1").setText("12");
-  field("DataEntry3").setText("5");
+  field(entryFieldName(1)).setText("12");
+  field(entryFieldName(3)).setText("5");
   EXPECT_EQ(Globals::BinaryFlag(), "aWNWcWN");
   EXPECT_EQ(Globals::BinaryBreak(), " WNW WN");
   EXPECT_EQ(Globals::BinaryAssemble(), "WNWWN");
   EXPECT_EQ(Globals::BinaryMeasure(), 19);
-  field("DataEntry3").setText("");
+  field(entryFieldName(3)).setText("");
   EXPECT_EQ(Globals::BinaryMeasure(), 11);
   EXPECT_EQ(Globals::DecToBinary("65534"), std::string(15, 'W'));
 }
 
 TEST_F(MainWindowTest, TheCodePictureHoldsTheBarsInTheirEntryColours) {
   // Entries 12 (black) and 5 (red), expansion on, at the image scale.
-  field("DataEntry1").setText("12");
-  field("DataEntry2").setText("5");
-  canvas("Canvas2").graphics().setForeColor(kRed);
+  field(entryFieldName(1)).setText("12");
+  field(entryFieldName(2)).setText("5");
+  canvas(swatchName(2)).graphics().setForeColor(kRed);
   Globals::theExpansion = true;
 
   const pf::PicturePtr pic = Globals::DrawMain(5.0);
@@ -77,14 +77,14 @@ TEST_F(MainWindowTest, TheCodePictureHoldsTheBarsInTheirEntryColours) {
 }
 
 TEST_F(MainWindowTest, WithNoBarsAndNoMarginThereIsNoCodePicture) {
-  field("DataEntry1").setText("0");
+  field(entryFieldName(1)).setText("0");
   field("MarginText").setText("0");
   EXPECT_EQ(Globals::DrawMain(5.0), nullptr);
   EXPECT_EQ(Globals::theCodeWidthDisplay, 0.0);
 }
 
 TEST_F(MainWindowTest, TheOneBitRenderingIsAtOnePixelPerPointAndLeavesThePixelSizes) {
-  field("DataEntry1").setText("12");
+  field(entryFieldName(1)).setText("12");
   Globals::DrawMain(5.0);
   const double width = Globals::theCodeWidth, height = Globals::theHeight;
 
@@ -103,7 +103,7 @@ TEST_F(MainWindowTest, TheOneBitRenderingIsAtOnePixelPerPointAndLeavesThePixelSi
 // The TIFF builders keep nothing; the writer's adapter leaves the last
 // document's preview in the TIFF module: its size and its rows of pixel bytes.
 TEST_F(MainWindowTest, TheDocumentWriterKeepsTheLastPreviewsSizeAndRows) {
-  field("DataEntry1").setText("91");
+  field(entryFieldName(1)).setText("91");
   pressDraw();
   ASSERT_TRUE(Globals::theSurfacePic);
   const int32_t width = Globals::theSurfacePic->width(), height = Globals::theSurfacePic->height();

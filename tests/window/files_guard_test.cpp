@@ -184,7 +184,7 @@ TEST_F(GuardTest, ExportWithAHangingConverterIsCancelledThroughItsDialog) {
   dialogs->saveAnswer = target;
   w->host()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w->host()));
-  pf::TextField& entry1 = field("DataEntry1");
+  pf::TextField& entry1 = field(entryFieldName(1));
   entry1.setFocus();
   convtest::ProgressDialogWatch watch(pidFile());
   watch.whileShown = [&](QProgressDialog&) {

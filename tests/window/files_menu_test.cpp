@@ -25,7 +25,7 @@ TEST_P(Shortcut, RunsItsCommandOnlyWhenEnabled) {
   setEntries(c.entries);
   w->host()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w->host()));
-  pf::TextField& entry1 = field("DataEntry1");
+  pf::TextField& entry1 = field(entryFieldName(1));
   entry1.setFocus();
 
   QTest::keyClick(entry1.lineEdit(), c.key, Qt::ControlModifier);

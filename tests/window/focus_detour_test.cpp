@@ -40,7 +40,7 @@ class FocusDetour : public EditingTest {
   void TearDown() override {
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     for (const auto& [name, handler] : priorLostFocus) field(name).LostFocus = handler;
-    field("DataEntry1").setFocus();  // the menu bar leaves its keyboard mode
+    field(entryFieldName(1)).setFocus();  // the menu bar leaves its keyboard mode
     EditingTest::TearDown();
   }
 

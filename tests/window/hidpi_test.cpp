@@ -138,18 +138,18 @@ class HiDpiMainWindow : public MainWindowTest {
     if (Globals::theSurfacePic) d.preview = Globals::theSurfacePic->toImage();
     d.tiff = tiffOf(Globals::PS_Standard());
     d.canvas = preview().image();
-    d.swatch = canvas("Canvas2").image();
+    d.swatch = canvas(swatchName(2)).image();
     d.arrow = canvas("MagRaise").image();
     return d;
   }
 };
 
 TEST_F(HiDpiMainWindow, CanvasesDrawAtTwiceThePixelsAndThePreviewAndTiffStayTheSame) {
-  field("DataEntry1").setText("123");
-  field("DataEntry2").setText("45");
-  field("DataEntry3").setText("7");
-  canvas("Canvas2").graphics().setForeColor(pf::Color::rgb(200, 30, 60));
-  canvas("Canvas2").refresh(true);
+  field(entryFieldName(1)).setText("123");
+  field(entryFieldName(2)).setText("45");
+  field(entryFieldName(3)).setText("7");
+  canvas(swatchName(2)).graphics().setForeColor(pf::Color::rgb(200, 30, 60));
+  canvas(swatchName(2)).refresh(true);
 
   const Drawn one = drawOn(kOrdinary);
   const Drawn two = drawOn(kDouble);

@@ -147,7 +147,7 @@ TEST_F(RedrawTest, TheWidthLabelIncludesTheExpansionBlank) {
   for (const Case c : {Case{true, "22.50"}, Case{false, "22.00"}}) {
     SCOPED_TRACE(c.width);
     setEntries({"1", "1"});
-    canvas("Canvas2").graphics().setForeColor(pf::Color::rgb(200, 0, 0));
+    canvas(swatchName(2)).graphics().setForeColor(pf::Color::rgb(200, 0, 0));
     Globals::theExpansion = c.expansion;
     pressDraw();
     EXPECT_EQ(num::FormatTwoDecimals(Globals::theCodeWidthDisplay), c.width);
@@ -176,8 +176,8 @@ TEST_F(RedrawTest, ACodeWiderThanTheCanvasIsCutAtItsEdgeAndLabelledInFull) {
 
 TEST_F(RedrawTest, TwoRedrawsInARowGiveTheSamePixelsAndGeometry) {
   setEntries({"12", "0", "5", "65534"});
-  canvas("Canvas2").graphics().setForeColor(pf::Color::rgb(0, 128, 0));
-  canvas("Canvas3").graphics().setForeColor(pf::Color::rgb(0, 0, 255));
+  canvas(swatchName(2)).graphics().setForeColor(pf::Color::rgb(0, 128, 0));
+  canvas(swatchName(3)).graphics().setForeColor(pf::Color::rgb(0, 0, 255));
   w->find<pf::CheckBox>("CheckBox1").setValue(true);  // redraws with the expansion
 
   const QImage canvasBefore = preview().image();

@@ -17,9 +17,9 @@ namespace {
 
 TEST_F(MainWindowTest, TheCheckBoxTurnsTheSwitchOverAndRedrawsOncePerChange) {
   auto& box = w->find<pf::CheckBox>("CheckBox1");
-  field("DataEntry1").setText("12");
-  field("DataEntry2").setText("5");
-  canvas("Canvas2").graphics().setForeColor(pf::Color::rgb(255, 0, 0));
+  field(entryFieldName(1)).setText("12");
+  field(entryFieldName(2)).setText("5");
+  canvas(swatchName(2)).graphics().setForeColor(pf::Color::rgb(255, 0, 0));
 
   box.setValue(true);
   EXPECT_TRUE(Globals::theExpansion);
@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, TheSwitchIsTurnedOverNotCopiedFromTheBox) {
 }
 
 TEST_F(MainWindowTest, AResizeRedrawsOnceWhenItEndsAndTheCodeStaysInPlace) {
-  field("DataEntry1").setText("1");
+  field(entryFieldName(1)).setText("1");
   w->resize(600, 500);
   QCoreApplication::processEvents();
   // Nothing is drawn while the size is still changing.
@@ -115,9 +115,9 @@ TEST_F(MainWindowTest, EnablingFollowsTheFirstEntryAndTheTemplateCount) {
     for (pf::MenuItem* item : {w->FileSave(), w->FileExport(), w->FilePrint(), w->FormatsTemplateName(0),
                                w->FormatsTemplateName(1), w->FormatsTemplateName(2)})
       item->setEnabled(false);
-    field("DataEntry1").setText(c.entry1);
-    field("DataEntry2").setText(c.entry2);
-    field("DataEntry3").setText(c.entry3);
+    field(entryFieldName(1)).setText(c.entry1);
+    field(entryFieldName(2)).setText(c.entry2);
+    field(entryFieldName(3)).setText(c.entry3);
     Globals::theFormatSize = c.templates;
 
     w->Event_EnableMenuItems();
@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, EnablingFollowsTheFirstEntryAndTheTemplateCount) {
   }
 
   // The menu layer's own pass, which disables first, reaches the window's enabling.
-  field("DataEntry1").setText("7");
+  field(entryFieldName(1)).setText("7");
   Globals::theFormatSize = 1;
   Menu::instance().runEnablingPass();
   EXPECT_TRUE(w->FileSave()->enabled());

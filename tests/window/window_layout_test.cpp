@@ -155,8 +155,8 @@ TEST_F(MainWindowTest, TheWindowCannotBeMadeSmallerThanItsInitialSize) {
 }
 
 TEST_F(MainWindowTest, ItStartsWithOnlyTheFirstEntryOpenAndEverythingElseAtRest) {
-  EXPECT_TRUE(field("DataEntry1").enabled());
-  for (int n = 2; n <= 8; ++n) EXPECT_FALSE(field("DataEntry" + std::to_string(n)).enabled()) << n;
+  EXPECT_TRUE(field(entryFieldName(1)).enabled());
+  for (int n = 2; n <= 8; ++n) EXPECT_FALSE(field(entryFieldName(n)).enabled()) << n;
   for (const char* p : {"MagText", "HeightText", "GuardBarText", "MarginText"})
     EXPECT_TRUE(field(p).enabled()) << p;
 
@@ -228,10 +228,10 @@ std::vector<std::string> tabWalk(Window1& w, size_t steps) {
 TEST_F(MainWindowTest, TabSkipsTheClosedEntriesAndReachesEntriesSixToEightLast) {
   w->host()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w->host()));
-  field("DataEntry1").setFocus();
+  field(entryFieldName(1)).setFocus();
   EXPECT_EQ(tabWalk(*w, 1), (std::vector<std::string>{"DataEntry1", "MagText"}));
 
-  for (int n = 2; n <= 8; ++n) field("DataEntry" + std::to_string(n)).setEnabled(true);
+  for (int n = 2; n <= 8; ++n) field(entryFieldName(n)).setEnabled(true);
   std::vector<std::string> want = {"DataEntry1", "DataEntry2", "DataEntry3",   "DataEntry4",
                                    "DataEntry5", "MagText",    "HeightText",   "GuardBarText",
                                    "DrawButton", "MarginText", "CheckBox1",    "DataEntry6",
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, TabSkipsTheClosedEntriesAndReachesEntriesSixToEightLast) 
     QWidget* wd = w->find<pf::Control>(n).widget();
     return !(wd->focusPolicy() & Qt::TabFocus);
   });
-  field("DataEntry1").setFocus();
+  field(entryFieldName(1)).setFocus();
   EXPECT_EQ(tabWalk(*w, want.size() - 1), want);
 }
 
