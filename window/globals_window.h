@@ -11,7 +11,6 @@
 #include "engine/document.h"
 #include "engine/layout.h"
 #include "platform/picture.h"
-#include "window/window1.h"
 
 namespace Globals {
 

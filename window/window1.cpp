@@ -9,7 +9,6 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
-#include "window/globals_window.h"
 #include "window/menu_bar.h"
 #include "window/module_state.h"
 
