@@ -103,7 +103,17 @@ Run run(const QString& program, const QStringList& arguments) {
       progress->show();
     }
     const bool userInput = progress && !r.cancelled;
-    loop.exec(userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    if (loop.exec(userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents) < 0) {
+      // The application is quitting: no event loop runs any more, so no signal
+      // would end this wait. Stop the converter here, as a cancel does.
+      r.cancelled = true;
+      proc.terminate();
+      if (!proc.waitForFinished(kConverterKillDelayMs)) {
+        proc.kill();
+        proc.waitForFinished(-1);
+      }
+      break;
+    }
   }
   delete progress.data();
   keep(r.output, proc.readAllStandardOutput());

@@ -83,10 +83,19 @@ struct Opened {
   struct stat st {};
   explicit Opened(const std::string& path)
       : fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
-    if (fd.get() < 0)
+    if (fd.get() < 0) {
       error = errno;
-    else if (::fstat(fd.get(), &st) != 0)
+      // A socket, or a device with no driver behind it, cannot even be opened:
+      // say what it is rather than the open's own words (ENXIO, ENODEV).
+      struct stat named {};
+      if (error != ENOENT && error != EACCES && ::stat(path.c_str(), &named) == 0 &&
+          !S_ISREG(named.st_mode)) {
+        error = 0;
+        st = named;
+      }
+    } else if (::fstat(fd.get(), &st) != 0) {
       error = errno;
+    }
   }
   bool regular() const { return error == 0 && S_ISREG(st.st_mode); }
 };

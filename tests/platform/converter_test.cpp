@@ -87,6 +87,23 @@ INSTANTIATE_TEST_SUITE_P(Converters, ConverterCancel,
                                            CancelCase{"IgnoresTerminate", "trap '' TERM\nexec sleep 30\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A quit asked while the converter runs leaves no event loop to end the wait:
+// the converter is stopped as a cancel stops it, and the call returns.
+TEST_F(Converter, AQuitDuringTheConversionEndsItAsACancelDoes) {
+  const std::string program = script("gs", convtest::kLeavesPartialPdf + ("echo $$ > '" + pidFile() + "'\n") +
+                                               "trap '' TERM\nexec sleep 30\n");
+  QTimer::singleShot(200, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+
+  const pf::ConverterResult r = pf::convertToPdfWith(program, ps, pdf);
+  testqt::dropPendingQuit();
+
+  EXPECT_TRUE(r.cancelled) << r.message;
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(pf::converterRunning());
+  EXPECT_FALSE(pf::files::exists(pdf));
+  EXPECT_FALSE(convtest::processAlive(pidFile()));
+}
+
 // Output is read as it comes and only its first bytes are kept, so a converter
 // that writes without end costs no memory.
 TEST_F(Converter, AFloodOfOutputKeepsOnlyItsFirstBytes) {

@@ -2,6 +2,8 @@
 // permission bits, a full disk, and a path swapped for a FIFO while it is read.
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +150,27 @@ INSTANTIATE_TEST_SUITE_P(Ways, FullDisk,
                          ::testing::Values(FullDiskCase{"Tmpfs", "No space left on device"},
                                            FullDiskCase{"WriteLimit", "File too large"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A socket cannot even be opened for reading: the reason given is what it is,
+// not the open's own words.
+TEST_F(SpecialFiles, ASocketIsRefusedAsNotARegularFile) {
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string where = path("sock");
+  ASSERT_LT(where.size(), sizeof(addr.sun_path));
+  where.copy(addr.sun_path, where.size());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  try {
+    files::readAll(where, 1 << 20);
+    ADD_FAILURE() << "a socket was read";
+  } catch (const pf::IOException& e) {
+    EXPECT_NE(std::string(e.what()).find("it is not a regular file"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(files::readPrefix(where, 4), "");
+  ::close(sock);
+}
 
 // One thread reads a path over and over while another puts a FIFO and a
 // regular file there in turn. A read that checks the path and then opens it
