@@ -55,7 +55,9 @@ void AboutWindow::Event_Open() {
 
 // The tick belongs to this box: it changes this box's text and never asks for
 // "the" about box, which could build a new one after this one has closed.
-void AboutWindow::Timer1_Action() { find<pf::StaticText>("ContactField").setText(Globals::USAddress); }
+void AboutWindow::Timer1_Action() {
+  find<pf::StaticText>("ContactField").setText(Globals::USAddress);
+}
 
 void AboutWindow::Event_Close() { find<pf::Timer>("Timer1").setMode(0); }
 

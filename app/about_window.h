@@ -3,7 +3,9 @@
 
 #include "platform/window.h"
 
-namespace pf { class Graphics; }
+namespace pf {
+class Graphics;
+}
 
 class AboutWindow : public pf::Window {
  public:

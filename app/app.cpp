@@ -34,7 +34,8 @@ App& App::create() {
 App& App::instance() {
   if (!pf::Application::exists()) create();
   auto* app = dynamic_cast<App*>(&pf::Application::current());
-  if (!app) throw pf::NilObjectException("The application object is not the Brindlemark application.");
+  if (!app)
+    throw pf::NilObjectException("The application object is not the Brindlemark application.");
   return *app;
 }
 

@@ -43,8 +43,8 @@ void BM_PS_Standard_WorstCase(benchmark::State& state) {
   const std::string dateLine = output::DateIt();
   size_t bytes = 0;
   for (auto _ : state) {
-    const output::EpsOutcome eps =
-        output::PS_Standard(worst.doc, preview, TIFFModule::kBigEndian, worst.theRat, worst.units, "1.0.0", dateLine);
+    const output::EpsOutcome eps = output::PS_Standard(
+        worst.doc, preview, TIFFModule::kBigEndian, worst.theRat, worst.units, "1.0.0", dateLine);
     if (!eps) state.SkipWithError(eps.failure.c_str());
     bytes = eps.bytes.size();
     benchmark::DoNotOptimize(eps.bytes.data());

@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -120,7 +120,10 @@ void BM_LiteralRasterFloor(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RedrawWorstCase)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(BM_DrawMainWorstCase)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawMainWorstCase)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LiteralRasterFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 struct Summary {

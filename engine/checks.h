@@ -34,7 +34,7 @@ std::string RoundIt(std::string_view text, int32_t step);
 // What the entry field's check leaves of a changed text: the field removes the
 // last character and tests again until the text passes, one alert per removal.
 struct EntryCheckResult {
-  std::string text;            // the text that finally passes
+  std::string text;             // the text that finally passes
   size_t nonDigitRemovals = 0;  // "Numbers Only Please!" removals, all shown first
   size_t tooLargeRemovals = 0;  // "65534 is the MAX!" removals, shown after them
 };

@@ -88,8 +88,13 @@ void clip(std::vector<FillRect>& rects, int32_t clipW, int32_t clipH) {
     const int64_t x1 = std::max<int64_t>(r.x, 0), x2 = std::min<int64_t>(int64_t{r.x} + r.w, clipW);
     const int64_t y1 = std::max<int64_t>(r.y, 0), y2 = std::min<int64_t>(int64_t{r.y} + r.h, clipH);
     if (x2 <= x1 || y2 <= y1) return true;
-    r = {static_cast<int32_t>(x1), static_cast<int32_t>(y1), static_cast<int32_t>(x2 - x1),
-         static_cast<int32_t>(y2 - y1), r.colour, r.left, r.width};
+    r = {static_cast<int32_t>(x1),
+         static_cast<int32_t>(y1),
+         static_cast<int32_t>(x2 - x1),
+         static_cast<int32_t>(y2 - y1),
+         r.colour,
+         r.left,
+         r.width};
     return false;
   });
 }
@@ -172,13 +177,9 @@ OneBitRender renderOneBit(const Document& doc, const Units& units) {
   const float bwa = static_cast<float>(num::Val(doc.bwa)) * units.PPM;
   const float height = static_cast<float>(num::Val(doc.height)) * (mod * 2.0f);
   const Inks inks(doc.colours);
-  const Walk<float> in{flagged,
-                       inks,
-                       (mod * mag) + bwa,
-                       (mod * mag) * 3.0f + bwa,
-                       (mod * mag) * 2.0f - bwa,
-                       height,
-                       true};
+  const Walk<float> in{
+      flagged, inks, (mod * mag) + bwa, (mod * mag) * 3.0f + bwa, (mod * mag) * 2.0f - bwa,
+      height,  true};
   const float M = static_cast<float>(BinaryMeasure(doc.entries));
   const float codeWidth = mod * (M * mag + margin * 4.0f) + bwa;
   const float x0 = (margin * mod) * 2.0f;

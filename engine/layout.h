@@ -36,8 +36,8 @@ struct RenderGeometry {
 
 struct CodeRender {
   RenderGeometry geometry;
-  bool drawn = false;        // the code had a width to walk: bars or margins
-  bool hasPicture = false;   // drawn, and the size is finite, at least 1 x 1 and within the cap
+  bool drawn = false;       // the code had a width to walk: bars or margins
+  bool hasPicture = false;  // drawn, and the size is finite, at least 1 x 1 and within the cap
   int32_t width = 0, height = 0;  // picture size in pixels when hasPicture
   std::vector<FillRect> rects;    // in drawing order, on a white picture; empty without one
 };
@@ -54,7 +54,7 @@ struct OneBitRender {
   std::vector<FillRect> rects;        // colours are black or white only
   double theCodeHeightDisplay = 0.0;  // a single-precision product
   float theRat = 0.0f;
-  double theCodeWidthDisplay = 0.0;   // meaningful only when drawn
+  double theCodeWidthDisplay = 0.0;  // meaningful only when drawn
 };
 
 OneBitRender renderOneBit(const Document& doc, const Units& units);

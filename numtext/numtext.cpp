@@ -17,11 +17,17 @@ size_t numberLength(std::string_view s) {
   size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   size_t intDigits = 0;
-  while (i < s.size() && isDigit(s[i])) { ++i; ++intDigits; }
+  while (i < s.size() && isDigit(s[i])) {
+    ++i;
+    ++intDigits;
+  }
   size_t fracDigits = 0;
   if (i < s.size() && s[i] == '.') {
     size_t j = i + 1;
-    while (j < s.size() && isDigit(s[j])) { ++j; ++fracDigits; }
+    while (j < s.size() && isDigit(s[j])) {
+      ++j;
+      ++fracDigits;
+    }
     if (intDigits + fracDigits > 0) i = j;
   }
   if (intDigits + fracDigits == 0) return 0;
@@ -29,7 +35,10 @@ size_t numberLength(std::string_view s) {
     size_t j = i + 1;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
     size_t expDigits = 0;
-    while (j < s.size() && isDigit(s[j])) { ++j; ++expDigits; }
+    while (j < s.size() && isDigit(s[j])) {
+      ++j;
+      ++expDigits;
+    }
     if (expDigits > 0) i = j;
   }
   return i;
@@ -44,7 +53,8 @@ bool isTiny(std::string_view number) {
   if (const size_t e = number.find_first_of("eE"); e != std::string_view::npos) {
     std::string_view digits = number.substr(e + 1);
     const bool minus = !digits.empty() && digits.front() == '-';
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+      digits.remove_prefix(1);
     for (char c : digits) exponent = std::min(exponent * 10 + (c - '0'), 1000000000LL);
     if (minus) exponent = -exponent;
     number = number.substr(0, e);

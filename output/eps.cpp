@@ -29,9 +29,9 @@ double wide(float x) { return static_cast<double>(x); }
 
 // The values the PostScript program is drawn with, in points.
 struct CodeValues {
-  float f, m, a, u;      // magnification factor, margin (mm), adjustment, bar module
-  float N, Wd, G, X0;    // narrow bar, wide bar, gap, left margin
-  double Ht, CW;         // bar height, code width
+  float f, m, a, u;    // magnification factor, margin (mm), adjustment, bar module
+  float N, Wd, G, X0;  // narrow bar, wide bar, gap, left margin
+  double Ht, CW;       // bar height, code width
 
   bool finite() const {
     for (float v : {f, m, a, u, N, Wd, G, X0})
@@ -40,7 +40,8 @@ struct CodeValues {
   }
 };
 
-CodeValues codeValues(const engine::Document& doc, float theRat, const engine::Units& units, int32_t M) {
+CodeValues codeValues(const engine::Document& doc, float theRat, const engine::Units& units,
+                      int32_t M) {
   CodeValues v{};
   v.f = single(num::Val(doc.mag) / 100.0);
   v.m = single(num::Val(doc.margin));
@@ -51,9 +52,9 @@ CodeValues codeValues(const engine::Document& doc, float theRat, const engine::U
   v.G = single(wide(v.u) * 2.0 - wide(v.a));
   v.Ht = (num::Val(doc.height) * wide(units.theModule)) * 2.0;
   v.X0 = single(wide(single(wide(v.m) * wide(units.theModule))) * 2.0);
-  v.CW = wide(theRat) *
-         (wide(units.theModule) * (static_cast<double>(M) * wide(v.f) + wide(v.m) * 4.0) +
-          wide(v.a));
+  v.CW =
+      wide(theRat) *
+      (wide(units.theModule) * (static_cast<double>(M) * wide(v.f) + wide(v.m) * 4.0) + wide(v.a));
   return v;
 }
 
@@ -82,8 +83,9 @@ EpsOutcome failure(std::string reason) { return EpsOutcome{{}, std::move(reason)
 // Why the preview cannot become a TIFF preview, or the empty text.
 std::string previewFault(const std::optional<TIFFModule::Preview>& preview,
                          std::string_view byteOrder) {
-  if (!preview) return "There is no preview of the code: with these settings nothing can be drawn "
-                       "(check the magnification, bar height and margin).";
+  if (!preview)
+    return "There is no preview of the code: with these settings nothing can be drawn "
+           "(check the magnification, bar height and margin).";
   const int64_t w = preview->width, h = preview->height;
   if (w < 1 || h < 1 || w > kLargestTIFFSide || h > kLargestTIFFSide)
     return "The preview of the code is " + num::StrInt(w) + " x " + num::StrInt(h) +
@@ -108,11 +110,12 @@ std::string DateIt() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return DateIt(DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                         local.tm_min});
+  return DateIt(
+      DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min});
 }
 
-EpsOutcome PS_Standard(const engine::Document& doc, const std::optional<TIFFModule::Preview>& preview,
+EpsOutcome PS_Standard(const engine::Document& doc,
+                       const std::optional<TIFFModule::Preview>& preview,
                        std::string_view byteOrder, float theRat, const engine::Units& units,
                        std::string_view version, std::string_view dateLine) {
   if (std::string fault = previewFault(preview, byteOrder); !fault.empty())
@@ -125,8 +128,9 @@ EpsOutcome PS_Standard(const engine::Document& doc, const std::optional<TIFFModu
         "adjustment and margin.");
   if (!(v.Ht > 0)) return failure("The code has no height: check the bar height.");
   if (!(v.CW > 0))
-    return failure("The code has no width: check the entries, magnification and margin, "
-                   "then draw the code again.");
+    return failure(
+        "The code has no width: check the entries, magnification and margin, "
+        "then draw the code again.");
   if (!fitsWholePoints(v.CW) || !fitsWholePoints(v.Ht))
     return failure(
         "The code is too large to write: its bounding box would be wider or higher than " +
@@ -186,14 +190,15 @@ EpsOutcome PS_Standard(const engine::Document& doc, const std::optional<TIFFModu
   if (TIFFModule::kDOSEPSHeaderLength + bodyLength > std::numeric_limits<uint32_t>::max())
     return failure("The document would be larger than the 4 GB an EPS file can describe.");
 
-  const std::string tiffHeader = TIFFModule::myTIFFHeader(preview->width, preview->height, byteOrder);
+  const std::string tiffHeader =
+      TIFFModule::myTIFFHeader(preview->width, preview->height, byteOrder);
   const std::string pixelBytes = TIFFModule::myGraphicsToHex(*preview);
 
   EpsOutcome out;
   out.bytes.reserve(TIFFModule::kDOSEPSHeaderLength + bodyLength);
   out.bytes += TIFFModule::myEPSTIFFHeader(static_cast<uint32_t>(tiffHeader.size()),
-                                          static_cast<uint32_t>(pixelBytes.size()),
-                                          static_cast<uint32_t>(bodyLength));
+                                           static_cast<uint32_t>(pixelBytes.size()),
+                                           static_cast<uint32_t>(bodyLength));
   out.bytes += tiffHeader;
   out.bytes += pixelBytes;
   out.bytes += program;

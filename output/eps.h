@@ -43,7 +43,8 @@ struct EpsOutcome {
 // cannot describe, or when a bar value, the code width or the bar height is
 // not finite, the width or height is not positive, or either is more whole
 // points than a DSC reader's 32-bit box can hold.
-EpsOutcome PS_Standard(const engine::Document& doc, const std::optional<TIFFModule::Preview>& preview,
+EpsOutcome PS_Standard(const engine::Document& doc,
+                       const std::optional<TIFFModule::Preview>& preview,
                        std::string_view byteOrder, float theRat, const engine::Units& units,
                        std::string_view version, std::string_view dateLine);
 

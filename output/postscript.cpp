@@ -34,18 +34,9 @@ std::vector<std::string_view> splitAtSpaces(std::string_view text) {
 }  // namespace
 
 std::string subCMYK() {
-  return lines({"/CMYKColor",
-                " /setcmykcolor where {",
-                "  /setcmykcolor get",
-                " }{",
-                "  {",
-                "   1 sub 4 1 roll 3 {",
-                "    3 index add neg dup 0 lt { pop 0 } if 3 1 roll",
-                "   } repeat",
-                "   setrgbcolor pop",
-                "  } bind",
-                " } ifelse",
-                "def"});
+  return lines({"/CMYKColor", " /setcmykcolor where {", "  /setcmykcolor get", " }{", "  {",
+                "   1 sub 4 1 roll 3 {", "    3 index add neg dup 0 lt { pop 0 } if 3 1 roll",
+                "   } repeat", "   setrgbcolor pop", "  } bind", " } ifelse", "def"});
 }
 
 std::string BoxBlock() {
@@ -101,7 +92,8 @@ std::string BinaryLoose(std::string_view pattern) {
 }
 
 std::string EntryLoops(std::string_view flagged, std::string_view patternList,
-                       const std::array<engine::Rgb, engine::kEntryCount>& colours, bool expansion) {
+                       const std::array<engine::Rgb, engine::kEntryCount>& colours,
+                       bool expansion) {
   const std::vector<std::string_view> patterns = splitAtSpaces(patternList);
   std::string out;
   std::string last;  // CMYK text of the entry before

@@ -76,7 +76,7 @@ engine::Document ParsePrefs(std::string_view bytes, std::string_view lineSeparat
   for (int i = 0; i < engine::kEntryCount; ++i) {
     const int red = engine::kEntryCount + 1 + 3 * i;
     doc.colours[i] = engine::Rgb{componentFromText(values[red - 1]), componentFromText(values[red]),
-                         componentFromText(values[red + 1])};
+                                 componentFromText(values[red + 1])};
   }
   doc.mag = value(kMagValue);
   doc.height = value(kHeightValue);

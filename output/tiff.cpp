@@ -52,7 +52,8 @@ std::string myHexEndFormat(uint32_t value, int32_t digits, std::string_view orde
     hex.insert(hex.begin(), kHex[value & 0xF]);
     value >>= 4;
   } while (value != 0);
-  if (digits > 0 && hex.size() < static_cast<size_t>(digits)) hex.insert(0, digits - hex.size(), '0');
+  if (digits > 0 && hex.size() < static_cast<size_t>(digits))
+    hex.insert(0, digits - hex.size(), '0');
   if (hex.size() % 2 != 0) hex.insert(hex.begin(), '0');
 
   std::vector<std::string_view> pairs;
@@ -80,20 +81,20 @@ std::string myTIFFHeader(int32_t width, int32_t height, std::string_view byteOrd
   const uint32_t h = static_cast<uint32_t>(height);
   // Ascending tag order, as TIFF 6.0 requires of a directory.
   const DirectoryEntry directory[kDirectoryEntries] = {
-      {254, kLong, 1, 0},                        // NewSubfileType: full-resolution image
-      {256, kShort, 1, w},                       // ImageWidth
-      {257, kShort, 1, h},                       // ImageLength
-      {258, kShort, 3, kBitsPerSampleOffset},    // BitsPerSample 8, 8, 8
-      {259, kShort, 1, 1},                       // Compression: none
-      {262, kShort, 1, 2},                       // PhotometricInterpretation: RGB
-      {273, kLong, 1, kTIFFHeaderLength},        // StripOffsets: pixels follow the header
-      {277, kShort, 1, 3},                       // SamplesPerPixel
-      {278, kShort, 1, h},                       // RowsPerStrip: one strip
-      {279, kLong, 1, w * h * 3},                // StripByteCounts
-      {282, kRational, 1, kResolutionOffset},    // XResolution
-      {283, kRational, 1, kResolutionOffset},    // YResolution, the same rational
-      {284, kShort, 1, 1},                       // PlanarConfiguration: chunky
-      {296, kShort, 1, 2},                       // ResolutionUnit: inch
+      {254, kLong, 1, 0},                      // NewSubfileType: full-resolution image
+      {256, kShort, 1, w},                     // ImageWidth
+      {257, kShort, 1, h},                     // ImageLength
+      {258, kShort, 3, kBitsPerSampleOffset},  // BitsPerSample 8, 8, 8
+      {259, kShort, 1, 1},                     // Compression: none
+      {262, kShort, 1, 2},                     // PhotometricInterpretation: RGB
+      {273, kLong, 1, kTIFFHeaderLength},      // StripOffsets: pixels follow the header
+      {277, kShort, 1, 3},                     // SamplesPerPixel
+      {278, kShort, 1, h},                     // RowsPerStrip: one strip
+      {279, kLong, 1, w * h * 3},              // StripByteCounts
+      {282, kRational, 1, kResolutionOffset},  // XResolution
+      {283, kRational, 1, kResolutionOffset},  // YResolution, the same rational
+      {284, kShort, 1, 1},                     // PlanarConfiguration: chunky
+      {296, kShort, 1, 2},                     // ResolutionUnit: inch
   };
 
   std::string out;

@@ -33,7 +33,8 @@ class CanvasSurface : public Surface {
   }
   // The device pixel at the middle of the canvas pixel (x, y).
   Color pixel(int x, int y) const override {
-    if (image_.isNull() || x < 0 || y < 0 || x >= size_.width() || y >= size_.height()) return kWhite;
+    if (image_.isNull() || x < 0 || y < 0 || x >= size_.width() || y >= size_.height())
+      return kWhite;
     const qreal r = image_.devicePixelRatio();
     const QPoint at(std::min(int((x + 0.5) * r), image_.width() - 1),
                     std::min(int((y + 0.5) * r), image_.height() - 1));

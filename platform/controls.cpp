@@ -210,7 +210,9 @@ void StaticText::setMultiline(bool on) {
 
 void StaticText::setAlignment(int align) {
   const Qt::Alignment v = label_->alignment() & Qt::AlignVertical_Mask;
-  const Qt::Alignment h = align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft;
+  const Qt::Alignment h = align == 1   ? Qt::AlignHCenter
+                          : align == 2 ? Qt::AlignRight
+                                       : Qt::AlignLeft;
   label_->setAlignment(h | v);
 }
 
@@ -233,8 +235,12 @@ PushButton::~PushButton() {
 
 QWidget* PushButton::widget() const { return button_; }
 
-std::string PushButton::caption() const { return ss(button_->text().replace(QStringLiteral("&&"), QStringLiteral("&"))); }
-void PushButton::setCaption(const std::string& caption) { button_->setText(detail::literalText(caption)); }
+std::string PushButton::caption() const {
+  return ss(button_->text().replace(QStringLiteral("&&"), QStringLiteral("&")));
+}
+void PushButton::setCaption(const std::string& caption) {
+  button_->setText(detail::literalText(caption));
+}
 
 void PushButton::setDefault(bool on) {
   default_ = on;
@@ -265,8 +271,12 @@ CheckBox::~CheckBox() {
 
 QWidget* CheckBox::widget() const { return box_; }
 
-std::string CheckBox::caption() const { return ss(box_->text().replace(QStringLiteral("&&"), QStringLiteral("&"))); }
-void CheckBox::setCaption(const std::string& caption) { box_->setText(detail::literalText(caption)); }
+std::string CheckBox::caption() const {
+  return ss(box_->text().replace(QStringLiteral("&&"), QStringLiteral("&")));
+}
+void CheckBox::setCaption(const std::string& caption) {
+  box_->setText(detail::literalText(caption));
+}
 bool CheckBox::value() const { return box_->isChecked(); }
 
 void CheckBox::setValue(bool on) {
@@ -280,7 +290,8 @@ void CheckBox::setValue(bool on) {
 
 // ---- Timer ----
 
-Timer::Timer(Window& window, std::string name) : Control(window, std::move(name)), timer_(new QTimer()) {
+Timer::Timer(Window& window, std::string name)
+    : Control(window, std::move(name)), timer_(new QTimer()) {
   timer_->setTimerType(Qt::PreciseTimer);
   QObject::connect(timer_, &QTimer::timeout, timer_, [this] { guard([this] { fire(); }); });
 }

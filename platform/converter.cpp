@@ -33,8 +33,8 @@ struct Run {
   bool cancelled = false;
   bool succeeded = false;  // ended by itself with exit code 0
   bool crashed = false;
-  QString error;           // why it did not start
-  QByteArray output;       // the first bytes of its output
+  QString error;      // why it did not start
+  QByteArray output;  // the first bytes of its output
 };
 
 void keep(QByteArray& kept, const QByteArray& chunk) {
@@ -45,7 +45,8 @@ void keep(QByteArray& kept, const QByteArray& chunk) {
 QProgressDialog* makeProgressDialog() {
   const Window* front = Window::front();
   QWidget* parent = front ? detail::existingHost(*front) : nullptr;
-  auto* d = new QProgressDialog(QStringLiteral("Making the PDF file…"), QStringLiteral("Cancel"), 0, 0, parent);
+  auto* d = new QProgressDialog(QStringLiteral("Making the PDF file…"), QStringLiteral("Cancel"), 0,
+                                0, parent);
   d->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   d->setAutoReset(false);
   d->setAutoClose(false);
@@ -69,7 +70,8 @@ Run run(const QString& program, const QStringList& arguments) {
   QPointer<QProgressDialog> progress;
   bool ended = false, dialogDue = false;
 
-  QObject::connect(&proc, &QProcess::readyReadStandardOutput, [&] { keep(r.output, proc.readAllStandardOutput()); });
+  QObject::connect(&proc, &QProcess::readyReadStandardOutput,
+                   [&] { keep(r.output, proc.readAllStandardOutput()); });
   QObject::connect(&proc, &QProcess::finished, [&] {
     ended = true;
     loop.quit();
@@ -128,7 +130,8 @@ bool converterRunning() { return running; }
 
 ConverterResult convertToPdfWithGhostscript(const std::string& psPath, const std::string& pdfPath) {
   const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
-  if (gs.isEmpty()) return {false, "The PDF file cannot be made: Ghostscript (\"gs\") is not installed."};
+  if (gs.isEmpty())
+    return {false, "The PDF file cannot be made: Ghostscript (\"gs\") is not installed."};
   return convertToPdfWith(ss(gs), psPath, pdfPath);
 }
 
@@ -136,8 +139,8 @@ ConverterResult convertToPdfWith(const std::string& program, const std::string& 
                                  const std::string& pdfPath) {
   // Ghostscript reads "%" in an output name as a page-number pattern.
   const QString out = qs(pdfPath).replace('%', QStringLiteral("%%"));
-  const Run r = run(qs(program), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-dEPSCrop",
-                                  "-sOutputFile=" + out, qs(psPath)});
+  const Run r = run(qs(program), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+                                  "-dEPSCrop", "-sOutputFile=" + out, qs(psPath)});
   if (!r.started) return {false, "The PDF file cannot be made: " + ss(r.error)};
   if (r.succeeded && files::readPrefix(pdfPath, 4) == "%PDF") return {true, {}};
   // A failed or stopped run can leave a blank or partial PDF behind; it is no result.

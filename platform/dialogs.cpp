@@ -37,7 +37,8 @@ QWidget* dialogParent() { return QApplication::activeWindow(); }
 // ";", "," or blanks).
 QStringList extensionsOf(const FileType& type) {
   QStringList exts;
-  for (const QString& ext : qs(type.extensions).split(QRegularExpression("[;, ]+"), Qt::SkipEmptyParts))
+  for (const QString& ext :
+       qs(type.extensions).split(QRegularExpression("[;, ]+"), Qt::SkipEmptyParts))
     exts << (ext.startsWith('.') ? ext.mid(1) : ext);
   return exts;
 }
@@ -51,7 +52,8 @@ QString nameFilter(const FileType& type) {
   if (exts.isEmpty()) return kAllFiles;
   QStringList patterns;
   for (const QString& ext : exts) patterns << QStringLiteral("*.") + ext;
-  return exts.first().toUpper() + QStringLiteral(" document (") + patterns.join(' ') + QLatin1Char(')');
+  return exts.first().toUpper() + QStringLiteral(" document (") + patterns.join(' ') +
+         QLatin1Char(')');
 }
 
 QString firstSuffix(const FileType& type) {
@@ -150,11 +152,13 @@ class QtDialogs : public Dialogs {
     return Color::rgb(c.red(), c.green(), c.blue());
   }
 
-  std::optional<std::string> saveFile(const FileType& type, const std::string& defaultName) override {
+  std::optional<std::string> saveFile(const FileType& type,
+                                      const std::string& defaultName) override {
     return runSaveDialog(type, defaultName, QStringLiteral("Save As"), lastFolder_);
   }
 
-  std::optional<std::string> exportFile(const FileType& type, const std::string& defaultName) override {
+  std::optional<std::string> exportFile(const FileType& type,
+                                        const std::string& defaultName) override {
     return runSaveDialog(type, defaultName, QStringLiteral("Export"), lastFolder_);
   }
 
@@ -186,7 +190,8 @@ class QtDialogs : public Dialogs {
     // Titled like the program's main window, not like its executable file.
     const Window* main = Window::front();
     const QString title = main ? qs(main->props().title) : QApplication::applicationDisplayName();
-    auto* box = new QMessageBox(QMessageBox::Warning, title, qs(message), QMessageBox::Ok, dialogParent());
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, title, qs(message), QMessageBox::Ok, dialogParent());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
   }

@@ -34,9 +34,11 @@ class Dialogs {
   // extension when the user types a name without one, and asks before it
   // replaces a file. The file dialogs start in the folder of the last file
   // chosen in one of them, else in the user's home folder.
-  virtual std::optional<std::string> saveFile(const FileType& type, const std::string& defaultName) = 0;
+  virtual std::optional<std::string> saveFile(const FileType& type,
+                                              const std::string& defaultName) = 0;
   // The save dialog of an export: the same dialog under its own title.
-  virtual std::optional<std::string> exportFile(const FileType& type, const std::string& defaultName) {
+  virtual std::optional<std::string> exportFile(const FileType& type,
+                                                const std::string& defaultName) {
     return saveFile(type, defaultName);
   }
   virtual std::optional<std::string> openFile(const FileType& type) = 0;

@@ -124,7 +124,9 @@ bool readFrom(int fd, int64_t offset, int64_t n, int64_t expected, std::string& 
   return true;
 }
 
-std::string tooLarge(int64_t maxBytes) { return "it is larger than " + std::to_string(maxBytes) + " bytes"; }
+std::string tooLarge(int64_t maxBytes) {
+  return "it is larger than " + std::to_string(maxBytes) + " bytes";
+}
 
 std::string parentOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -160,7 +162,8 @@ class TemporaryFile {
       std::snprintf(suffix, sizeof suffix, ".%08x", unsigned(random()));
       name_ = target + suffix;
       // 0666 as for any new file: the umask decides, as it would have for the target.
-      const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+      const int fd =
+          ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
       if (fd >= 0) {
         fd_ = fd;
         return;
@@ -222,7 +225,8 @@ WriteTarget checkedTarget(const std::string& path) {
   WriteTarget t{writeTarget(path), std::nullopt};
   t.old = existing(t.path);
   refuseAnythingButAFile(path, t.old);
-  if (t.old && ::access(t.path.c_str(), W_OK) != 0) fail("Cannot write", path, std::strerror(errno));
+  if (t.old && ::access(t.path.c_str(), W_OK) != 0)
+    fail("Cannot write", path, std::strerror(errno));
   return t;
 }
 
@@ -236,7 +240,8 @@ std::string readAll(const std::string& path, int64_t maxBytes) {
   // The size may change between the check and the read: read no more than allowed.
   std::string bytes;
   bytes.reserve(size_t(std::min<int64_t>(f.st.st_size, maxBytes) + 1));
-  if (!readFrom(f.fd.get(), 0, maxBytes + 1, f.st.st_size, bytes)) fail("Cannot read", path, std::strerror(errno));
+  if (!readFrom(f.fd.get(), 0, maxBytes + 1, f.st.st_size, bytes))
+    fail("Cannot read", path, std::strerror(errno));
   if (int64_t(bytes.size()) > maxBytes) fail("Cannot open", path, tooLarge(maxBytes));
   return bytes;
 }
@@ -257,13 +262,15 @@ void checkReplaceable(const std::string& path) { checkedTarget(path); }
 void writeAtomically(const std::string& path, const std::string& bytes) {
   const auto [target, old] = checkedTarget(path);
   TemporaryFile tmp(target, path);
-  if (old && ::fchmod(tmp.fd(), old->st_mode & 07777) != 0) fail("Cannot write", path, std::strerror(errno));
+  if (old && ::fchmod(tmp.fd(), old->st_mode & 07777) != 0)
+    fail("Cannot write", path, std::strerror(errno));
   if (const int e = writeAll(tmp.fd(), bytes)) fail("Cannot write", path, std::strerror(e));
   if (::fsync(tmp.fd()) != 0) fail("Cannot write", path, std::strerror(errno));
   if (const int e = tmp.close()) fail("Cannot write", path, std::strerror(e));
   // Writing takes a while: whatever was swapped in meanwhile is not replaced either.
   refuseAnythingButAFile(path, existing(target));
-  if (::rename(tmp.name().c_str(), target.c_str()) != 0) fail("Cannot write", path, std::strerror(errno));
+  if (::rename(tmp.name().c_str(), target.c_str()) != 0)
+    fail("Cannot write", path, std::strerror(errno));
   tmp.keep();
 }
 
@@ -275,7 +282,8 @@ std::vector<std::string> list(const std::string& folder) {
   if (!dir.exists()) return {};
   std::vector<std::string> names;
   for (const QString& n :
-       dir.entryList(QDir::Hidden | QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
+       dir.entryList(QDir::Hidden | QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                     QDir::Unsorted))
     names.push_back(ss(n));
   // Byte order of the names: the same on every machine, whatever the locale.
   std::sort(names.begin(), names.end());
@@ -295,8 +303,12 @@ std::string fileName(const std::string& path) {
   return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
-std::optional<std::string> typeCode(const std::string& path) { return attribute(path, kTypeAttribute); }
-std::optional<std::string> creatorCode(const std::string& path) { return attribute(path, kCreatorAttribute); }
+std::optional<std::string> typeCode(const std::string& path) {
+  return attribute(path, kTypeAttribute);
+}
+std::optional<std::string> creatorCode(const std::string& path) {
+  return attribute(path, kCreatorAttribute);
+}
 
 bool setCodes(const std::string& path, const std::string& type, const std::string& creator) {
   return ::setxattr(path.c_str(), kTypeAttribute, type.data(), type.size(), 0) == 0 &&

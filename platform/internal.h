@@ -29,7 +29,9 @@ inline QColor qcolor(Color c) { return QColor(c.red(), c.green(), c.blue()); }
 inline Color color(QRgb rgb) { return Color{uint32_t(rgb) & 0xFFFFFFu}; }
 
 // Menus and buttons read "&" as a mnemonic marker; ours show it literally.
-inline QString literalText(const std::string& s) { return qs(s).replace('&', QStringLiteral("&&")); }
+inline QString literalText(const std::string& s) {
+  return qs(s).replace('&', QStringLiteral("&&"));
+}
 
 // Where a control stands once the window's content area differs from its
 // initial size by (dw, dh): it keeps its distance to every edge it is locked to.

@@ -101,16 +101,16 @@ class KeyFilter : public QObject {
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
     if (!o->isWidgetType()) return false;
     auto* ke = static_cast<QKeyEvent*>(e);
-    const Qt::KeyboardModifiers mods =
-        ke->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers mods = ke->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier |
+                                                          Qt::AltModifier | Qt::MetaModifier);
     if (ke->key() == Qt::Key_F10 && mods == Qt::NoModifier) {
       if (e->type() == QEvent::ShortcutOverride) return false;
       return !ke->isAutoRepeat() && openFirstMenu(static_cast<QWidget*>(o));
     }
     if (!(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
     const int key = ke->key();
-    if (key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
-        key == Qt::Key_unknown)
+    if (key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt ||
+        key == Qt::Key_Meta || key == Qt::Key_unknown)
       return false;
     MenuBar* bar = detail::barForWidget(static_cast<QWidget*>(o));
     if (!bar) return false;
@@ -169,11 +169,20 @@ void runEditItem(const MenuItem& item) {
   TextField* f = editTarget();
   if (!f) return;
   switch (item.editCommand()) {
-    case MenuItem::EditCommand::Cut: f->cut(); break;
-    case MenuItem::EditCommand::Copy: f->copy(); break;
-    case MenuItem::EditCommand::Paste: f->paste(); break;
-    case MenuItem::EditCommand::Clear: f->clear(); break;
-    case MenuItem::EditCommand::None: break;
+    case MenuItem::EditCommand::Cut:
+      f->cut();
+      break;
+    case MenuItem::EditCommand::Copy:
+      f->copy();
+      break;
+    case MenuItem::EditCommand::Paste:
+      f->paste();
+      break;
+    case MenuItem::EditCommand::Clear:
+      f->clear();
+      break;
+    case MenuItem::EditCommand::None:
+      break;
   }
 }
 
@@ -371,7 +380,8 @@ void MenuBar::installArrayElement(std::unique_ptr<MenuItem> element) {
   element->index_ = highest + 1;
   if (!last || !last->parent_) {
     // No element yet: the array starts at the end of the last menu.
-    if (menus_.empty()) throw NilObjectException("The menu bar has no menu to hold \"" + element->name() + "\".");
+    if (menus_.empty())
+      throw NilObjectException("The menu bar has no menu to hold \"" + element->name() + "\".");
     menus_.back()->append(std::move(element));
     return;
   }
@@ -391,7 +401,8 @@ void MenuBar::runEnablingPass() {
   if (TextField* f = detail::editTarget(); f && f->enabled()) {
     const bool selection = f->hasSelectedText();
     const bool editable = !f->lineEdit()->isReadOnly();
-    const bool clip = QGuiApplication::clipboard() && !QGuiApplication::clipboard()->text().isEmpty();
+    const bool clip =
+        QGuiApplication::clipboard() && !QGuiApplication::clipboard()->text().isEmpty();
     using Edit = MenuItem::EditCommand;
     auto enable = [this](Edit command, bool on) {
       if (!on) return;

@@ -83,7 +83,8 @@ class MenuBar {
 
   // Appends a top menu.
   void append(std::unique_ptr<MenuItem> menu);
-  // The first item of that name (and index, when index >= 0), searching the whole bar; nullptr if none.
+  // The first item of that name (and index, when index >= 0), searching the whole bar; nullptr if
+  // none.
   MenuItem* find(const std::string& name, int index = -1) const;
   const std::vector<std::unique_ptr<MenuItem>>& menus() const { return menus_; }
 

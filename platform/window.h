@@ -117,7 +117,7 @@ class Window {
   std::function<bool()> menuHandler(const std::string& itemName) const;
   std::function<bool(int)> menuArrayHandler(const std::string& itemName) const;
 
-  int width() const;   // content area
+  int width() const;  // content area
   int height() const;
   void resize(int w, int h);  // content area
 
@@ -160,7 +160,7 @@ class Window {
   std::map<std::string, std::function<bool(int)>> arrayHandlers_;
   WindowHost* host_ = nullptr;
   bool open_ = false;
-  bool opened_ = false;     // Open has run
+  bool opened_ = false;  // Open has run
   bool closing_ = false;
   bool resizePending_ = false;
 };

@@ -1,7 +1,7 @@
 // Test main for tests that need a QApplication: the offscreen platform is set
 // before Qt starts, so the binary also runs where there is no display.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -44,7 +44,8 @@ engine::Document Globals::snapshot() {
   for (size_t i = 0; i < engine::kEntryCount; ++i) {
     d.entries[i] = textOf(w, entryFieldName(int(i) + 1));
     // The entry colour lives only in the swatch's drawing context.
-    d.colours[i] = engine::Rgb::fromValue(w.find<pf::Canvas>(swatchName(int(i) + 1)).graphics().foreColor().value);
+    d.colours[i] = engine::Rgb::fromValue(
+        w.find<pf::Canvas>(swatchName(int(i) + 1)).graphics().foreColor().value);
   }
   d.mag = textOf(w, "MagText");
   d.height = textOf(w, "HeightText");

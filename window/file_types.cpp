@@ -30,8 +30,8 @@ void _Initialize() {
 }
 
 void _Finalize() {
-  for (pf::FileType* t : {&pSimpleText, &pAdobe11, &pKTV3, &pBRMKDATA, &pBRMKEPSF, &pBRMKIBM,
-                          &pBRMKPDF, &pBRMKPS})
+  for (pf::FileType* t :
+       {&pSimpleText, &pAdobe11, &pKTV3, &pBRMKDATA, &pBRMKEPSF, &pBRMKIBM, &pBRMKPDF, &pBRMKPS})
     *t = pf::FileType{};
   pf::clearFileTypes();
 }

@@ -51,7 +51,8 @@ std::unique_ptr<pf::MenuItem> makeItem(const ItemRow& row) {
 // so a misnamed menu fails here rather than leaving items out.
 void appendTo(pf::MenuBar& bar, const char* menuName, std::unique_ptr<pf::MenuItem> item) {
   pf::MenuItem* top = bar.find(menuName);
-  if (!top) throw pf::NilObjectException(std::string("The menu bar has no menu \"") + menuName + "\".");
+  if (!top)
+    throw pf::NilObjectException(std::string("The menu bar has no menu \"") + menuName + "\".");
   top->append(std::move(item));
 }
 
@@ -147,7 +148,8 @@ pf::MenuItem* FormatsTemplateName(int index) {
 }
 
 void enable(pf::MenuItem* item, const char* name) {
-  if (!item) throw pf::NilObjectException(std::string("The menu bar has no item \"") + name + "\".");
+  if (!item)
+    throw pf::NilObjectException(std::string("The menu bar has no item \"") + name + "\".");
   item->setEnabled(true);
 }
 

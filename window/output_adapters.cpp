@@ -82,7 +82,8 @@ void Globals::PrefsIn(const std::string& bytes) {
   w.find<pf::TextField>("MarginText").setText(doc.margin);
   // The box's action turns the switch over and redraws; touching the box
   // when the switch already agrees would turn it the wrong way.
-  if (doc.expansion != Globals::theExpansion) w.find<pf::CheckBox>("CheckBox1").setValue(doc.expansion);
+  if (doc.expansion != Globals::theExpansion)
+    w.find<pf::CheckBox>("CheckBox1").setValue(doc.expansion);
 
   for (int i = 1; i <= engine::kEntryCount; ++i) w.find<pf::Canvas>(swatchName(i)).refresh(true);
   w.find<pf::Canvas>("CodeCanvas").refresh(true);
@@ -102,7 +103,8 @@ void Globals::PrefsInFile(const std::string& path) {
 void Globals::OpenTemplate(int32_t index) {
   pf::MenuItem* item = menus::FormatsTemplateName(index);
   if (!item)
-    throw pf::NilObjectException("The Formats menu has no template item " + num::StrInt(index) + ".");
+    throw pf::NilObjectException("The Formats menu has no template item " + num::StrInt(index) +
+                                 ".");
   const std::string& name = item->text();
   const std::string path = pf::files::join(pf::templatesFolder(), name);
 
@@ -117,7 +119,7 @@ std::string Globals::PS_Standard() {
   const std::optional<TIFFModule::Preview> preview = pixels.view();
   const output::EpsOutcome outcome =
       output::PS_Standard(snapshot(), preview, TIFFModule::theTIFFByteOrder, Globals::theRat,
-                           Globals::units(), SetVersion(), output::DateIt());
+                          Globals::units(), SetVersion(), output::DateIt());
   if (!outcome) throw pf::IOException(outcome.failure);
   keepPreview(*preview, outcome.bytes);
   return outcome.bytes;

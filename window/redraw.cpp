@@ -60,8 +60,10 @@ void drawCornerMarks(pf::Graphics& g) {
   const float a = static_cast<float>(Globals::theCodeWidthDisplay * double(Globals::theConZ));
   const float b = static_cast<float>(Globals::theCodeHeightDisplay * double(Globals::theConZ));
   const int left = kLeft, top = kTop;
-  const int right = markCoordinate(kLeft + double(a)), rightOut = markCoordinate(kLeft + 3.0 + double(a));
-  const int bottom = markCoordinate(kTop + double(b)), bottomOut = markCoordinate(kTop + 3.0 + double(b));
+  const int right = markCoordinate(kLeft + double(a)),
+            rightOut = markCoordinate(kLeft + 3.0 + double(a));
+  const int bottom = markCoordinate(kTop + double(b)),
+            bottomOut = markCoordinate(kTop + 3.0 + double(b));
 
   g.setForeColor(pf::kBlack);
   g.drawLine(left - 3, top, left, top);

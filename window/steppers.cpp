@@ -15,8 +15,8 @@ namespace {
 
 struct StepperRow {
   const char* field;
-  const char* raise;      // up arrow
-  const char* lower;      // down arrow
+  const char* raise;  // up arrow
+  const char* lower;  // down arrow
   const char* upTimer;
   const char* downTimer;
   // The limits are read at every use: start-up sets them after the window is built.
@@ -28,15 +28,17 @@ struct StepperRow {
   double upExtra;
 };
 
-const StepperRow kMag{"MagText", "MagRaise", "MagLower", "MagUP", "MagDOWN",
+const StepperRow kMag{"MagText",        "MagRaise",        "MagLower",        "MagUP", "MagDOWN",
                       &Globals::MagLow, &Globals::MagHigh, &Globals::MagStep, 0.0};
-const StepperRow kHeight{"HeightText", "HeightRaise", "HeightLower", "HeightUP", "HeightDOWN",
-                         &Globals::HeightLow, &Globals::HeightHigh, &Globals::HeightStep, 0.0};
-const StepperRow kGuardBar{"GuardBarText", "GuardBarRaise", "GuardBarLower", "GuardBarUP",
-                           "GuardBarDOWN", &Globals::BWALow, &Globals::BWAHigh, &Globals::BWAStep,
-                           0.01};
-const StepperRow kMargin{"MarginText", "MarginRaise", "MarginLower", "MarginUP", "MarginDOWN",
-                         &Globals::MarginLow, &Globals::MarginHigh, &Globals::MarginStep, 0.0};
+const StepperRow kHeight{"HeightText",         "HeightRaise",        "HeightLower",
+                         "HeightUP",           "HeightDOWN",         &Globals::HeightLow,
+                         &Globals::HeightHigh, &Globals::HeightStep, 0.0};
+const StepperRow kGuardBar{"GuardBarText",    "GuardBarRaise",   "GuardBarLower",
+                           "GuardBarUP",      "GuardBarDOWN",    &Globals::BWALow,
+                           &Globals::BWAHigh, &Globals::BWAStep, 0.01};
+const StepperRow kMargin{"MarginText",         "MarginRaise",        "MarginLower",
+                         "MarginUP",           "MarginDOWN",         &Globals::MarginLow,
+                         &Globals::MarginHigh, &Globals::MarginStep, 0.0};
 
 enum class Direction { Up, Down };
 

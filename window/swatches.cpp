@@ -30,14 +30,30 @@ void Window1::swatchPaint(pf::Canvas& me, int entry) {
   if (entry == 1) Window1::instance().find<pf::PushButton>("DrawButton").setEnabled(true);
 }
 
-bool Window1::Canvas1_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>(swatchName(1)), 1, x, y); }
-bool Window1::Canvas2_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>(swatchName(2)), 2, x, y); }
-bool Window1::Canvas3_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>(swatchName(3)), 3, x, y); }
-bool Window1::Canvas4_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>(swatchName(4)), 4, x, y); }
-bool Window1::Canvas5_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>(swatchName(5)), 5, x, y); }
-bool Window1::Canvas6_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>(swatchName(6)), 6, x, y); }
-bool Window1::Canvas7_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>(swatchName(7)), 7, x, y); }
-bool Window1::Canvas8_MouseDown(int x, int y) { return swatchMouseDown(find<pf::Canvas>(swatchName(8)), 8, x, y); }
+bool Window1::Canvas1_MouseDown(int x, int y) {
+  return swatchMouseDown(find<pf::Canvas>(swatchName(1)), 1, x, y);
+}
+bool Window1::Canvas2_MouseDown(int x, int y) {
+  return swatchMouseDown(find<pf::Canvas>(swatchName(2)), 2, x, y);
+}
+bool Window1::Canvas3_MouseDown(int x, int y) {
+  return swatchMouseDown(find<pf::Canvas>(swatchName(3)), 3, x, y);
+}
+bool Window1::Canvas4_MouseDown(int x, int y) {
+  return swatchMouseDown(find<pf::Canvas>(swatchName(4)), 4, x, y);
+}
+bool Window1::Canvas5_MouseDown(int x, int y) {
+  return swatchMouseDown(find<pf::Canvas>(swatchName(5)), 5, x, y);
+}
+bool Window1::Canvas6_MouseDown(int x, int y) {
+  return swatchMouseDown(find<pf::Canvas>(swatchName(6)), 6, x, y);
+}
+bool Window1::Canvas7_MouseDown(int x, int y) {
+  return swatchMouseDown(find<pf::Canvas>(swatchName(7)), 7, x, y);
+}
+bool Window1::Canvas8_MouseDown(int x, int y) {
+  return swatchMouseDown(find<pf::Canvas>(swatchName(8)), 8, x, y);
+}
 
 void Window1::Canvas1_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>(swatchName(1)), 1); }
 void Window1::Canvas2_Paint(pf::Graphics&) { swatchPaint(find<pf::Canvas>(swatchName(2)), 2); }

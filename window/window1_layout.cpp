@@ -30,8 +30,8 @@ constexpr pf::Locks kAllEdges{true, true, true, true};
 
 struct EntryRow {
   int fieldOrder, swatchOrder;  // creation order
-  int entry;      // 1 to 8: names the field and the swatch
-  int left, top;  // of the field; its swatch stands 59 pixels to the right
+  int entry;                    // 1 to 8: names the field and the swatch
+  int left, top;                // of the field; its swatch stands 59 pixels to the right
   Action textChange;
   MouseDown mouseDown;
   Paint paint;
@@ -84,26 +84,60 @@ struct ParameterRow {
 };
 
 const ParameterRow kParameters[] = {
-    {{17, "MagTitle"}, "Mag Factor:", {7, "MagText"}, {19, "MagScale"}, "%", 41,
-     &W::MagText_LostFocus, &W::MagText_TextChange,
+    {{17, "MagTitle"},
+     "Mag Factor:",
+     {7, "MagText"},
+     {19, "MagScale"},
+     "%",
+     41,
+     &W::MagText_LostFocus,
+     &W::MagText_TextChange,
      {34, "MagRaise", 36, &W::MagRaise_MouseUp, &W::MagRaise_MouseDown, &W::MagRaise_Paint},
      {35, "MagLower", 51, &W::MagLower_MouseUp, &W::MagLower_MouseDown, &W::MagLower_Paint},
-     {30, "MagUP", &W::MagUP_Action}, {31, "MagDOWN", &W::MagDOWN_Action}},
-    {{18, "HeightTitle"}, "Height:", {8, "HeightText"}, {20, "HeightScale"}, "mm", 77,
-     &W::HeightText_LostFocus, &W::HeightText_TextChange,
-     {28, "HeightRaise", 72, &W::HeightRaise_MouseUp, &W::HeightRaise_MouseDown, &W::HeightRaise_Paint},
-     {29, "HeightLower", 87, &W::HeightLower_MouseUp, &W::HeightLower_MouseDown, &W::HeightLower_Paint},
-     {26, "HeightUP", &W::HeightUP_Action}, {27, "HeightDOWN", &W::HeightDOWN_Action}},
-    {{21, "GuardBarTitle"}, "BWA:", {9, "GuardBarText"}, {22, "GuardBarScale"}, "mic", 113,
-     &W::GuardBarText_LostFocus, &W::GuardBarText_TextChange,
-     {36, "GuardBarRaise", 108, &W::GuardBarRaise_MouseUp, &W::GuardBarRaise_MouseDown, &W::GuardBarRaise_Paint},
-     {37, "GuardBarLower", 123, &W::GuardBarLower_MouseUp, &W::GuardBarLower_MouseDown, &W::GuardBarLower_Paint},
-     {32, "GuardBarUP", &W::GuardBarUP_Action}, {33, "GuardBarDOWN", &W::GuardBarDOWN_Action}},
-    {{39, "MarginTitle"}, "Margin:", {38, "MarginText"}, {40, "MarginScale"}, "mm", 149,
-     &W::MarginText_LostFocus, &W::MarginText_TextChange,
-     {41, "MarginRaise", 144, &W::MarginRaise_MouseUp, &W::MarginRaise_MouseDown, &W::MarginRaise_Paint},
-     {42, "MarginLower", 159, &W::MarginLower_MouseUp, &W::MarginLower_MouseDown, &W::MarginLower_Paint},
-     {43, "MarginUP", &W::MarginUP_Action}, {44, "MarginDOWN", &W::MarginDOWN_Action}},
+     {30, "MagUP", &W::MagUP_Action},
+     {31, "MagDOWN", &W::MagDOWN_Action}},
+    {{18, "HeightTitle"},
+     "Height:",
+     {8, "HeightText"},
+     {20, "HeightScale"},
+     "mm",
+     77,
+     &W::HeightText_LostFocus,
+     &W::HeightText_TextChange,
+     {28, "HeightRaise", 72, &W::HeightRaise_MouseUp, &W::HeightRaise_MouseDown,
+      &W::HeightRaise_Paint},
+     {29, "HeightLower", 87, &W::HeightLower_MouseUp, &W::HeightLower_MouseDown,
+      &W::HeightLower_Paint},
+     {26, "HeightUP", &W::HeightUP_Action},
+     {27, "HeightDOWN", &W::HeightDOWN_Action}},
+    {{21, "GuardBarTitle"},
+     "BWA:",
+     {9, "GuardBarText"},
+     {22, "GuardBarScale"},
+     "mic",
+     113,
+     &W::GuardBarText_LostFocus,
+     &W::GuardBarText_TextChange,
+     {36, "GuardBarRaise", 108, &W::GuardBarRaise_MouseUp, &W::GuardBarRaise_MouseDown,
+      &W::GuardBarRaise_Paint},
+     {37, "GuardBarLower", 123, &W::GuardBarLower_MouseUp, &W::GuardBarLower_MouseDown,
+      &W::GuardBarLower_Paint},
+     {32, "GuardBarUP", &W::GuardBarUP_Action},
+     {33, "GuardBarDOWN", &W::GuardBarDOWN_Action}},
+    {{39, "MarginTitle"},
+     "Margin:",
+     {38, "MarginText"},
+     {40, "MarginScale"},
+     "mm",
+     149,
+     &W::MarginText_LostFocus,
+     &W::MarginText_TextChange,
+     {41, "MarginRaise", 144, &W::MarginRaise_MouseUp, &W::MarginRaise_MouseDown,
+      &W::MarginRaise_Paint},
+     {42, "MarginLower", 159, &W::MarginLower_MouseUp, &W::MarginLower_MouseDown,
+      &W::MarginLower_Paint},
+     {43, "MarginUP", &W::MarginUP_Action},
+     {44, "MarginDOWN", &W::MarginDOWN_Action}},
 };
 
 constexpr int kTitleLeft = 254, kFieldLeft = 344, kUnitLeft = 396, kArrowLeft = 428;
@@ -199,7 +233,8 @@ void addEntries(Builder& b) {
   for (const EntryRow& r : kEntries) {
     b.at(r.fieldOrder, [&b, &r] {
       // Only entry 1 takes typing at first; a redraw opens the field after each filled one.
-      auto& f = b.field(entryFieldName(r.entry), {r.left, r.top, 55, 22, kLeftTop}, r.fieldOrder == 2);
+      auto& f =
+          b.field(entryFieldName(r.entry), {r.left, r.top, 55, 22, kLeftTop}, r.fieldOrder == 2);
       f.TextChange = b.bind(r.textChange);
     });
     b.at(r.swatchOrder, [&b, &r] {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -15,19 +16,18 @@
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "app/about_window.h"
 #include "app/app.h"
-#include "window/menu_bar.h"
 #include "app/startup.h"
-#include "window/module_state.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "platform/menu.h"
 #include "platform/picture.h"
 #include "tests/fixtures/program_fixture.h"
+#include "window/menu_bar.h"
+#include "window/module_state.h"
 
 namespace {
 
@@ -49,15 +49,18 @@ class AboutTest : public ProgramTest {
     for (pf::Window* w : pf::Window::openWindows()) n += dynamic_cast<AboutWindow*>(w) != nullptr;
     return n;
   }
-  static std::string contact(AboutWindow& box) { return box.find<pf::StaticText>("ContactField").text(); }
+  static std::string contact(AboutWindow& box) {
+    return box.find<pf::StaticText>("ContactField").text();
+  }
   static pf::Timer& timer(AboutWindow& box) { return box.find<pf::Timer>("Timer1"); }
 };
 
 TEST_F(AboutTest, ShowsVersionThenFirstContactTextAndStartsTheTimer) {
   AboutWindow* box = chooseAbout();
   ASSERT_NE(box, nullptr);
-  const std::string version = std::to_string(BRM_VERSION_MAJOR) + "." + std::to_string(BRM_VERSION_MINOR) +
-                              "." + std::to_string(BRM_VERSION_BUG);
+  const std::string version = std::to_string(BRM_VERSION_MAJOR) + "." +
+                              std::to_string(BRM_VERSION_MINOR) + "." +
+                              std::to_string(BRM_VERSION_BUG);
   EXPECT_EQ(box->find<pf::StaticText>("VersionText").text(), "Version: " + version);
   EXPECT_EQ(contact(*box), "First\rcontact\r");
   EXPECT_EQ(timer(*box).mode(), 1);
@@ -121,13 +124,23 @@ class TextRecorder : public QPaintDevice {
  protected:
   int metric(PaintDeviceMetric m) const override {
     switch (m) {
-      case PdmWidth: return 336;
-      case PdmHeight: return 50;
-      case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-      case PdmDepth: return 32;
-      case PdmDevicePixelRatio: return 1;
-      case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-      default: return 0;
+      case PdmWidth:
+        return 336;
+      case PdmHeight:
+        return 50;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDepth:
+        return 32;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return int(QPaintDevice::devicePixelRatioFScale());
+      default:
+        return 0;
     }
   }
 
@@ -140,7 +153,8 @@ class TextRecorder : public QPaintDevice {
     void updateState(const QPaintEngineState&) override {}
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
-      r_.drawn.push_back({item.text(), painter()->transform().map(p), item.font(), painter()->pen().color()});
+      r_.drawn.push_back(
+          {item.text(), painter()->transform().map(p), item.font(), painter()->pen().color()});
     }
     Type type() const override { return QPaintEngine::User; }
 

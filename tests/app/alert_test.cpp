@@ -3,24 +3,24 @@
 #include <utility>
 #include <vector>
 
-#include <QDir>
+#include <gtest/gtest.h>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "app/about_window.h"
-#include "window/alert_window.h"
 #include "app/startup.h"
 #include "platform/application.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/files.h"
 #include "tests/fixtures/program_fixture.h"
+#include "window/alert_window.h"
 #include "window/window1.h"
 
 namespace {
@@ -31,7 +31,9 @@ int openSheets() {
   return n;
 }
 
-std::string message(AlertWindow& sheet) { return sheet.find<pf::StaticText>("ErrorTextField").text(); }
+std::string message(AlertWindow& sheet) {
+  return sheet.find<pf::StaticText>("ErrorTextField").text();
+}
 
 class AlertTest : public ProgramTest {
  protected:
@@ -45,7 +47,8 @@ class AlertTest : public ProgramTest {
   void installIcon() {
     const QString resources = QString::fromStdString(pf::resourcesFolder());
     ASSERT_TRUE(QDir().mkpath(resources));
-    ASSERT_TRUE(QFile::copy(BRM_SOURCE_DIR "/resources/Brindle64.pct", resources + "/Brindle64.pct"));
+    ASSERT_TRUE(
+        QFile::copy(BRM_SOURCE_DIR "/resources/Brindle64.pct", resources + "/Brindle64.pct"));
   }
   // Left of the caution icon, the canvas shows the backdrop alone: the
   // icon's first bar is black there.
@@ -131,7 +134,8 @@ TEST_F(AlertTest, TheProgramsIconIsOnTheMainWindowAndItsDialogs) {
       {"about box", AboutWindow::instance().host()},
       {"file dialog", &fileDialog}};
   for (const auto& [what, window] : windows) {
-    const QImage shown = window->windowIcon().pixmap(64, 64).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown =
+        window->windowIcon().pixmap(64, 64).toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, expected) << what;
   }
   AboutWindow::instance().close();

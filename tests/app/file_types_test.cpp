@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "window/file_types.h"
 #include "app/startup.h"
 #include "platform/files.h"
+#include "window/file_types.h"
 
 namespace {
 

@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QTimer>
-#include <QApplication>
-#include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "window/menu_bar.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "platform/dialogs.h"
 #include "platform/menu.h"
 #include "tests/fixtures/dialogs_double.h"
 #include "tests/fixtures/program_fixture.h"
+#include "window/menu_bar.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ struct MenuRow {
 
 const std::vector<MenuRow>& expectedBar() {
   static const std::vector<MenuRow> bar = {
-      {"UntitledMenu2", "File",
+      {"UntitledMenu2",
+       "File",
        {{"FileOpen", Kind::Normal, "Open", "Cmd+O", false},
         {"FileSave", Kind::Normal, "Save As...", "Cmd+S", false},
         {"UntitledMenu5", Kind::Normal, "-", "", false},
@@ -49,13 +50,17 @@ const std::vector<MenuRow>& expectedBar() {
         {"FilePrint", Kind::Normal, "Print", "Cmd+P", false},
         {"UntitledMenu3", Kind::Normal, "-", "", false},
         {"FileQuit", Kind::Quit, "Quit", "Cmd+Q", true}}},
-      {"UntitledMenu1", "Edit",
+      {"UntitledMenu1",
+       "Edit",
        {{"EditCut", Kind::Normal, "Cut", "Cmd+X", false},
         {"EditCopy", Kind::Normal, "Copy", "Cmd+C", false},
         {"EditPaste", Kind::Normal, "Paste", "Cmd+V", false},
         {"EditClear", Kind::Normal, "Clear", "", false}}},
-      {"UntitledMenu0", "Formats", {{"FormatsTemplateName", Kind::Normal, "TemplateName", "", false}}},
-      {"HelpMenu", "Help",
+      {"UntitledMenu0",
+       "Formats",
+       {{"FormatsTemplateName", Kind::Normal, "TemplateName", "", false}}},
+      {"HelpMenu",
+       "Help",
        {{"HelpGotowebsite", Kind::Normal, "Go to website...", "", true},
         {"AppleAbout", Kind::About, "About\u2026", "", false}}},
   };

@@ -5,22 +5,22 @@
 #include <cstdint>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
 #include <QWidget>
-#include <gtest/gtest.h>
 
-#include "window/alert_window.h"
 #include "app/app.h"
-#include "window/menu_bar.h"
 #include "app/startup.h"
-#include "window/module_state.h"
 #include "output/tiff.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/files.h"
 #include "tests/fixtures/program_fixture.h"
+#include "window/alert_window.h"
+#include "window/menu_bar.h"
+#include "window/module_state.h"
 #include "window/window1.h"
 
 namespace {
@@ -93,8 +93,9 @@ TEST_F(StartupDefaults, DocumentStartsEmptyAndBlackWithItsParameterTexts) {
   for (int n = 1; n <= 8; ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(field("DataEntry" + std::to_string(n)).text(), "");
-    EXPECT_EQ(Window1::instance().find<pf::Canvas>("Canvas" + std::to_string(n)).graphics().foreColor(),
-              pf::kBlack);
+    EXPECT_EQ(
+        Window1::instance().find<pf::Canvas>("Canvas" + std::to_string(n)).graphics().foreColor(),
+        pf::kBlack);
   }
   EXPECT_EQ(field("MagText").text(), "100");
   EXPECT_EQ(field("MarginText").text(), "10");
@@ -106,7 +107,10 @@ TEST_F(StartupDefaults, DocumentStartsEmptyAndBlackWithItsParameterTexts) {
 TEST_F(StartupDefaults, ResetAfterEditingRestoresTheDocument) {
   field(entryFieldName(1)).setText("123");
   field("MagText").setText("250");
-  Window1::instance().find<pf::Canvas>(swatchName(1)).graphics().setForeColor(pf::Color::rgb(255, 0, 0));
+  Window1::instance()
+      .find<pf::Canvas>(swatchName(1))
+      .graphics()
+      .setForeColor(pf::Color::rgb(255, 0, 0));
   App::instance()._FileReset_Action();
   EXPECT_EQ(field(entryFieldName(1)).text(), "");
   EXPECT_EQ(field("MagText").text(), "100");

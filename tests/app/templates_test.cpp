@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
-#include "window/menu_bar.h"
 #include "app/startup.h"
 #include "app/templates.h"
 #include "engine/document.h"
-#include "window/module_state.h"
 #include "output/eps.h"
 #include "output/tiff.h"
 #include "platform/application.h"
 #include "platform/files.h"
 #include "platform/menu.h"
 #include "tests/fixtures/program_fixture.h"
+#include "window/menu_bar.h"
+#include "window/module_state.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ std::string savedDocument() {
   const std::vector<uint32_t> pixels(20 * 10, 0xFFFFFF);
   const TIFFModule::Preview preview{20, 10, pixels};
   output::EpsOutcome eps =
-      output::PS_Standard(doc, preview, TIFFModule::kBigEndian, 1.0f, startupUnits(), "1.0.0", "%%CreationDate: (01/02/03) (04:05)");
+      output::PS_Standard(doc, preview, TIFFModule::kBigEndian, 1.0f, startupUnits(), "1.0.0",
+                          "%%CreationDate: (01/02/03) (04:05)");
   EXPECT_TRUE(eps) << eps.failure;
   return eps.bytes;
 }
@@ -64,7 +65,8 @@ struct FolderCase {
 
 std::string testName(const char* what) {
   std::string name;
-  for (const char* p = what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char* p = what; *p; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 }
 
@@ -76,7 +78,9 @@ class TemplatesTest : public ProgramTest, public ::testing::WithParamInterface<F
     _NewAppInstance();
   }
 
-  std::string templates() const { return pf::files::join(appFolder.path().toStdString(), "Templates"); }
+  std::string templates() const {
+    return pf::files::join(appFolder.path().toStdString(), "Templates");
+  }
 
   void make(const Entry& e) {
     const std::string path = pf::files::join(templates(), e.name);
@@ -104,7 +108,8 @@ class TemplatesTest : public ProgramTest, public ::testing::WithParamInterface<F
 
   static std::vector<std::string> formatsMenu() {
     std::vector<std::string> texts;
-    for (const auto& item : Menu::instance().find("UntitledMenu0")->children()) texts.push_back(item->text());
+    for (const auto& item : Menu::instance().find("UntitledMenu0")->children())
+      texts.push_back(item->text());
     return texts;
   }
 
@@ -129,24 +134,42 @@ TEST_P(TemplatesTest, FormatsMenuListsTheTemplates) {
 }
 
 const FolderCase kFolders[] = {
-    {"two templates, listed by name", true,
-     {{"B.eps", Kind::Ours}, {"A.eps", Kind::Ours}}, {"A.eps", "B.eps"}, 2},
-    {"a resource-fork file beside its template", true,
-     {{"._A.eps", Kind::Ours}, {"A.eps", Kind::Ours}}, {"A.eps"}, 1},
+    {"two templates, listed by name",
+     true,
+     {{"B.eps", Kind::Ours}, {"A.eps", Kind::Ours}},
+     {"A.eps", "B.eps"},
+     2},
+    {"a resource-fork file beside its template",
+     true,
+     {{"._A.eps", Kind::Ours}, {"A.eps", Kind::Ours}},
+     {"A.eps"},
+     1},
     {"only a resource-fork file", true, {{"._A.eps", Kind::Ours}}, {"TemplateName"}, 0},
     {"another creator", true, {{"C.eps", Kind::OtherCreator}, {"Z.eps", Kind::Ours}}, {"Z.eps"}, 1},
-    {"other extensions", true,
+    {"other extensions",
+     true,
      {{"D.ps", Kind::Ours}, {"E.epsf", Kind::Ours}, {"eps", Kind::Ours}, {"F.EPS", Kind::Ours}},
-     {"TemplateName"}, 0},
+     {"TemplateName"},
+     0},
     {"a folder named like a template", true, {{"F.eps", Kind::Folder}}, {"TemplateName"}, 0},
-    {"a pipe named like a template", true, {{"G.eps", Kind::Fifo}, {"H.eps", Kind::Ours}}, {"H.eps"}, 1},
+    {"a pipe named like a template",
+     true,
+     {{"G.eps", Kind::Fifo}, {"H.eps", Kind::Ours}},
+     {"H.eps"},
+     1},
     {"empty folder", true, {}, {"No Templates Found"}, 0},
     {"no folder", false, {}, {"No Templates Directory Found"}, 0},
     {"a template copied without its codes", true, {{"Copy.eps", Kind::Copied}}, {"Copy.eps"}, 1},
-    {"an EPS of another program without codes", true, {{"Other.eps", Kind::Foreign}}, {"TemplateName"}, 0},
-    {"three templates, names shown literally", true,
+    {"an EPS of another program without codes",
+     true,
+     {{"Other.eps", Kind::Foreign}},
+     {"TemplateName"},
+     0},
+    {"three templates, names shown literally",
+     true,
      {{"R&D.eps", Kind::Ours}, {"S t.eps", Kind::Copied}, {".hidden.eps", Kind::Ours}},
-     {".hidden.eps", "R&D.eps", "S t.eps"}, 3},
+     {".hidden.eps", "R&D.eps", "S t.eps"},
+     3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Folders, TemplatesTest, ::testing::ValuesIn(kFolders),
@@ -184,7 +207,8 @@ TEST_F(OwnDocument, RecognisedByHeaderAndCreatorLineOnly) {
   EXPECT_TRUE(isOwnDocument(path));
 
   // The same PostScript without the binary header is not one of ours.
-  const uint32_t at = uint8_t(saved[4]) | uint8_t(saved[5]) << 8 | uint8_t(saved[6]) << 16 | uint32_t(uint8_t(saved[7])) << 24;
+  const uint32_t at = uint8_t(saved[4]) | uint8_t(saved[5]) << 8 | uint8_t(saved[6]) << 16 |
+                      uint32_t(uint8_t(saved[7])) << 24;
   pf::files::writeAtomically(path, saved.substr(at));
   EXPECT_FALSE(isOwnDocument(path));
 

@@ -26,14 +26,26 @@ TEST(BarPattern, KnownValues) {
     const char* text;
     std::string bars;
   } cases[] = {
-      {"", ""},          {"0", ""},          {"00", ""},
-      {"1", "N"},        {"2", "W"},         {"3", "NN"},
-      {"4", "NW"},       {"5", "WN"},        {"6", "WW"},
-      {"7", "NNN"},      {"007", "NNN"},     {"12", "WNW"},
-      {"32766", w14},    {"32767", n14 + "N"}, {"32768", n14 + "W"},
+      {"", ""},
+      {"0", ""},
+      {"00", ""},
+      {"1", "N"},
+      {"2", "W"},
+      {"3", "NN"},
+      {"4", "NW"},
+      {"5", "WN"},
+      {"6", "WW"},
+      {"7", "NNN"},
+      {"007", "NNN"},
+      {"12", "WNW"},
+      {"32766", w14},
+      {"32767", n14 + "N"},
+      {"32768", n14 + "W"},
       {"65534", w14 + "W"},
       // Above the entry limit only the fifteen rightmost bars are kept.
-      {"65535", n14 + "N"}, {"65536", n14 + "W"}, {"131070", w14 + "W"},
+      {"65535", n14 + "N"},
+      {"65536", n14 + "W"},
+      {"131070", w14 + "W"},
   };
   for (const auto& c : cases) EXPECT_EQ(engine::DecToBinary(c.text), c.bars) << c.text;
 }

@@ -56,11 +56,11 @@ TEST(ValueChecks, ChopItRemovesOneWholeCharacter) {
       {"", ""},
       {"7", ""},
       {"123", "12"},
-      {"12\xC3\xA9", "12"},              // two-byte character
-      {"\xE2\x82\xAC", ""},              // three-byte character
-      {"a\xF0\x9F\x98\x80", "a"},        // four-byte character
-      {"1\x80\x80", "1\x80"},            // stray continuation bytes go one at a time
-      {"1\xE2\x82", "1"},                // a cut-off character goes whole
+      {"12\xC3\xA9", "12"},        // two-byte character
+      {"\xE2\x82\xAC", ""},        // three-byte character
+      {"a\xF0\x9F\x98\x80", "a"},  // four-byte character
+      {"1\x80\x80", "1\x80"},      // stray continuation bytes go one at a time
+      {"1\xE2\x82", "1"},          // a cut-off character goes whole
   };
   for (const auto& c : cases) EXPECT_EQ(ChopIt(c.text), c.expected) << c.text;
 }
@@ -107,7 +107,9 @@ TEST(EntryCheck, EditsOfAnEntry) {
       {"-5", "", 2, 0},
       {" 7", "", 2, 0},
       {"1.5", "1", 2, 0},
-      {"12\xC3\xA9" "34", "12", 3, 0},
+      {"12\xC3\xA9"
+       "34",
+       "12", 3, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -121,13 +123,29 @@ TEST(EntryCheck, EditsOfAnEntry) {
 TEST(EntryCheck, AgreesWithRemovingOneCharacterAtATime) {
   // Digits weighted heavily so that long valid prefixes and large values
   // occur; the rest covers signs, blanks, multi-byte and malformed bytes.
-  const std::string fragments[] = {"0", "1", "5", "6", "9", "3", "4", "x", ".", " ", "-",
-                                "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80", "\xE2"};
+  const std::string fragments[] = {"0",
+                                   "1",
+                                   "5",
+                                   "6",
+                                   "9",
+                                   "3",
+                                   "4",
+                                   "x",
+                                   ".",
+                                   " ",
+                                   "-",
+                                   "\xC3\xA9",
+                                   "\xE2\x82\xAC",
+                                   "\xF0\x9F\x98\x80",
+                                   "\x80",
+                                   "\xE2"};
   std::mt19937 rng(7);
-  std::uniform_int_distribution<size_t> fragment(0, std::size(fragments) - 1), digit(0, 6), length(0, 14);
+  std::uniform_int_distribution<size_t> fragment(0, std::size(fragments) - 1), digit(0, 6),
+      length(0, 14);
   for (int round = 0; round < 20000; ++round) {
     std::string text;
-    for (size_t n = length(rng); n > 0; --n) text += fragments[rng() % 4 ? digit(rng) : fragment(rng)];
+    for (size_t n = length(rng); n > 0; --n)
+      text += fragments[rng() % 4 ? digit(rng) : fragment(rng)];
     const EntryCheckResult fast = checkEntry(text), slow = repeatedCheck(text);
     ASSERT_EQ(fast.text, slow.text) << text;
     ASSERT_EQ(fast.nonDigitRemovals, slow.nonDigitRemovals) << text;

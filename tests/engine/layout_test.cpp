@@ -12,8 +12,8 @@ namespace {
 
 using engine::Document;
 using engine::Rgb;
-using engine::Units;
 using engine::startupUnits;
+using engine::Units;
 
 using engine::CodeRender;
 using engine::renderCode;
@@ -74,7 +74,8 @@ TEST(CodeRender, OneEntryAtTheImageScale) {
   const struct {
     double left, width;
     int32_t x, w;
-  } bars[] = {{141.7323, 21.2598, 141, 21}, {177.1653, 7.0866, 177, 7}, {198.4252, 21.2598, 198, 21}};
+  } bars[] = {
+      {141.7323, 21.2598, 141, 21}, {177.1653, 7.0866, 177, 7}, {198.4252, 21.2598, 198, 21}};
   ASSERT_EQ(r.rects.size(), std::size(bars));
   for (size_t i = 0; i < std::size(bars); ++i) {
     SCOPED_TRACE(i);
@@ -284,7 +285,6 @@ TEST(OneBitRender, OnePixelPerPointInSinglePrecision) {
   ASSERT_EQ(r.rects.size(), 5u);
   EXPECT_EQ(r.rects[0].colour, (Rgb{255, 255, 255}));
   EXPECT_EQ(r.rects[3].colour, kBlack);
-
 }
 
 // A colour change is a change of the CMYK text the PostScript fills the bars
@@ -295,10 +295,14 @@ TEST(CodeRender, WidensOnlyWhereTheInksDiffer) {
     Rgb a, b;
     bool oneInk;
   } cases[] = {
-      {{255, 0, 0}, {254, 0, 0}, true},        {{0, 0, 0}, {1, 1, 1}, true},
-      {{128, 128, 128}, {127, 127, 127}, true}, {{0, 102, 204}, {1, 101, 203}, true},
-      {{255, 255, 255}, {254, 254, 254}, true}, {{0, 0, 0}, {2, 2, 2}, false},
-      {{128, 128, 128}, {130, 130, 130}, false}, {{200, 100, 0}, {201, 101, 1}, false},
+      {{255, 0, 0}, {254, 0, 0}, true},
+      {{0, 0, 0}, {1, 1, 1}, true},
+      {{128, 128, 128}, {127, 127, 127}, true},
+      {{0, 102, 204}, {1, 101, 203}, true},
+      {{255, 255, 255}, {254, 254, 254}, true},
+      {{0, 0, 0}, {2, 2, 2}, false},
+      {{128, 128, 128}, {130, 130, 130}, false},
+      {{200, 100, 0}, {201, 101, 1}, false},
       {kBlack, kRed, false},
   };
   for (const auto& c : cases) {

@@ -9,14 +9,15 @@
 using num::Val;
 
 TEST(NumText, ValReadsTheLeadingNumberLeniently) {
-  struct Case { const char* text; double value; };
+  struct Case {
+    const char* text;
+    double value;
+  };
   const Case cases[] = {
-      {"", 0},          {"12", 12},        {"12abc", 12},   {"  7.5", 7.5},
-      {"-2.51", -2.51}, {"+3", 3},         {".5", 0.5},     {"5.", 5},
-      {"1e3", 1000},    {"1E-2", 0.01},    {"2e", 2},       {"2e+", 2},
-      {"abc", 0},       {"-", 0},          {".", 0},        {"-.", 0},
-      {"007", 7},       {"1.5.6", 1.5},    {"12a34", 12},   {"0x10", 0},
-      {"inf", 0},       {"nan", 0},        {"-inf", 0},     {"1,5", 1},
+      {"", 0},       {"12", 12},  {"12abc", 12}, {"  7.5", 7.5}, {"-2.51", -2.51}, {"+3", 3},
+      {".5", 0.5},   {"5.", 5},   {"1e3", 1000}, {"1E-2", 0.01}, {"2e", 2},        {"2e+", 2},
+      {"abc", 0},    {"-", 0},    {".", 0},      {"-.", 0},      {"007", 7},       {"1.5.6", 1.5},
+      {"12a34", 12}, {"0x10", 0}, {"inf", 0},    {"nan", 0},     {"-inf", 0},      {"1,5", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(Val(c.text), c.value) << '"' << c.text << '"';
 }
@@ -59,7 +60,8 @@ TEST(NumText, ToIntCutsAndSaturates) {
   EXPECT_EQ(num::ToInt(1e20), std::numeric_limits<int32_t>::max());
   EXPECT_EQ(num::ToInt(-1e20), std::numeric_limits<int32_t>::min());
   EXPECT_EQ(num::ToInt(std::nan("")), 0);
-  EXPECT_EQ(num::ToInt(std::numeric_limits<double>::infinity()), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(num::ToInt(std::numeric_limits<double>::infinity()),
+            std::numeric_limits<int32_t>::max());
 }
 
 TEST(NumText, TwoDecimalsPattern) {

@@ -18,15 +18,15 @@
 namespace {
 
 using engine::Document;
-using engine::Rgb;
 using engine::kEntryCount;
+using engine::Rgb;
 
 using testtools::runTool;
 
 constexpr double kDpi = 720;  // ten pixels per point
 constexpr double kPixelsPerMm = kDpi / 25.4;
 
-#define REQUIRE_TOOL(var, name)                                    \
+#define REQUIRE_TOOL(var, name)                                     \
   const std::optional<std::string> var = testtools::findTool(name); \
   if (!var) GTEST_SKIP() << name << " is not installed"
 
@@ -113,9 +113,9 @@ std::vector<Bar> expectedBars(const Document& doc) {
     const Rgb c = doc.colours[i];
     // The test colours are pure: black, or one or two full primaries.
     const std::array<uint8_t, 4> ink =
-        c == Rgb{0, 0, 0} ? std::array<uint8_t, 4>{0, 0, 0, 255}
-                          : std::array<uint8_t, 4>{uint8_t(255 - c.r), uint8_t(255 - c.g),
-                                                   uint8_t(255 - c.b), 0};
+        c == Rgb{0, 0, 0}
+            ? std::array<uint8_t, 4>{0, 0, 0, 255}
+            : std::array<uint8_t, 4>{uint8_t(255 - c.r), uint8_t(255 - c.g), uint8_t(255 - c.b), 0};
     for (char letter : engine::DecToBinary(doc.entries[i])) {
       const double width = letter == 'N' ? narrow : wide;
       bars.push_back({x, width, ink});
@@ -135,8 +135,8 @@ void expectBarsWhereTheGeometrySays(const CmykRaster& raster, const Document& do
     }
     const int start = x;
     while (x < raster.width && raster.at(x, row) != std::array<uint8_t, 4>{0, 0, 0, 0}) ++x;
-    found.push_back({start / kPixelsPerMm, (x - start) / kPixelsPerMm,
-                     raster.at((start + x) / 2, row)});
+    found.push_back(
+        {start / kPixelsPerMm, (x - start) / kPixelsPerMm, raster.at((start + x) / 2, row)});
   }
   const std::vector<Bar> expected = expectedBars(doc);
   ASSERT_EQ(found.size(), expected.size());
@@ -165,8 +165,9 @@ TEST_F(EpsConsumers, GhostscriptDrawsTheBarsWhereTheGeometrySays) {
     const std::string eps = write(doc, sample::distinctPixels(20, 10), rat);
     const std::string pam = (dir / "render.pam").string();
     const testtools::ToolResult render =
-        runTool(*gs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pamcmyk32",
-                      "-r720", "-sOutputFile=" + pam, eps},
+        runTool(*gs,
+                {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pamcmyk32",
+                 "-r720", "-sOutputFile=" + pam, eps},
                 dir);
     ASSERT_EQ(render.exitCode, 0) << render.err;
     const CmykRaster raster = readPam(testtools::readFile(pam));
@@ -185,14 +186,15 @@ TEST_F(EpsConsumers, EachColourInksOnlyThePlatesItsCMYKValueNames) {
     Rgb colour;
     const char* plates;  // "CMYK" letters that must carry ink, all others none
   };
-  const Case cases[] = {{{0, 0, 0}, "K"},     {{255, 0, 0}, "MY"},   {{0, 0, 255}, "CM"},
+  const Case cases[] = {{{0, 0, 0}, "K"},     {{255, 0, 0}, "MY"},    {{0, 0, 255}, "CM"},
                         {{0, 128, 0}, "CYK"}, {{128, 128, 128}, "K"}, {{255, 255, 255}, ""}};
   for (const Case& c : cases) {
-    const std::string eps = write(sample::document({"65534"}, {c.colour}), sample::distinctPixels(4, 4));
-    const testtools::ToolResult ink =
-        runTool(*gs, {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=inkcov",
-                      "-r720", "-sOutputFile=-", eps},
-                dir);
+    const std::string eps =
+        write(sample::document({"65534"}, {c.colour}), sample::distinctPixels(4, 4));
+    const testtools::ToolResult ink = runTool(*gs,
+                                              {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
+                                               "-sDEVICE=inkcov", "-r720", "-sOutputFile=-", eps},
+                                              dir);
     ASSERT_EQ(ink.exitCode, 0) << ink.err;
     std::istringstream coverage(ink.out);
     double cmyk[4] = {-1, -1, -1, -1};

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "numtext/numtext.h"
 #include "output/eps.h"
 #include "output/postscript.h"
 #include "output/version.h"
-#include "numtext/numtext.h"
 #include "tests/output/sample_eps.h"
 
 namespace {
 
 using engine::Document;
-using engine::Rgb;
 using engine::kEntryCount;
+using engine::Rgb;
 using engine::startupUnits;
 
 using testing::ElementsAreArray;
@@ -36,10 +36,14 @@ TEST(RGBtoCMYK, PutsTheGreyPartOnBlackInWholeHundredths) {
     const char* cmyk;
   };
   const Case cases[] = {
-      {{0, 0, 0}, "0 0 0 1"},          {{255, 255, 255}, "0 0 0 0"},
-      {{255, 0, 0}, "0 1 1 0"},        {{128, 128, 128}, "0 0 0 0.5"},
-      {{1, 1, 1}, "0 0 0 1"},          {{0, 128, 0}, "0.5 0 0.5 0.5"},
-      {{200, 100, 0}, "0 0.39 0.78 0.22"}, {{0, 0, 255}, "1 1 0 0"},
+      {{0, 0, 0}, "0 0 0 1"},
+      {{255, 255, 255}, "0 0 0 0"},
+      {{255, 0, 0}, "0 1 1 0"},
+      {{128, 128, 128}, "0 0 0 0.5"},
+      {{1, 1, 1}, "0 0 0 1"},
+      {{0, 128, 0}, "0.5 0 0.5 0.5"},
+      {{200, 100, 0}, "0 0.39 0.78 0.22"},
+      {{0, 0, 255}, "1 1 0 0"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(engine::RGBtoCMYK(c.colour), c.cmyk)
@@ -66,8 +70,8 @@ TEST(EntryLoop, ShiftsBeforeEachColourChangeOnlyWithExpansion) {
         heads.push_back(line);
     return heads;
   };
-  EXPECT_THAT(loopsAndShifts(with),
-              ElementsAreArray(std::vector<std::string>{"2 {", shiftLine, "1 {", shiftLine, "1 {"}));
+  EXPECT_THAT(loopsAndShifts(with), ElementsAreArray(std::vector<std::string>{
+                                        "2 {", shiftLine, "1 {", shiftLine, "1 {"}));
   EXPECT_THAT(loopsAndShifts(without), ElementsAreArray({"2 {", "1 {", "1 {"}));
   EXPECT_THAT(with, HasSubstr("(W) [(N) (W) ] theCounta get eq {"));
   EXPECT_THAT(with, HasSubstr("0 1 1 0 fillCMYK"));
@@ -108,79 +112,90 @@ TEST(EPSProgram, OneEntryDocumentLineByLine) {
       "%%brmk 4"};
   for (const auto& part : {repeated(7, "%%brmk "), repeated(24, "%%brmk 0")})
     expected.insert(expected.end(), part.begin(), part.end());
-  for (const char* line :
-       {"%%brmk 100", "%%brmk 10", "%%brmk 0", "%%brmk 10", "%%brmk 1.2.0", "%%brmk False",
-        "%%brmk Saved", "",
-        "/theBWA 0 def",
-        "/theNarrowPlus 1.4173225 def",
-        "/theNarrowMinus -1.4173225 def",
-        "/theWidePlus 4.2519674 def",
-        "/theWideMinus -4.2519674 def",
-        "/theHeightPlus 28.346450328826904 def",
-        "/theHeightMinus -28.346450328826904 def",
-        "/theOriginX 28.34645 def",
-        "/theOriginY 0 def",
-        "/theGap 2.834645 def",
-        "/theCodeWidthPlus 65.19683575630188 def",
-        "/theCodeWidthMinus -65.19683575630188 def",
-        "/theCounta 0 def", "/theCountb 0 def", "/theCountc 0 def", "/theCountd 0 def",
-        "/theCounte 0 def", "/theCountf 0 def", "/theCountg 0 def", "/theCounth 0 def",
-        "/CMYKColor",
-        " /setcmykcolor where {",
-        "  /setcmykcolor get",
-        " }{",
-        "  {",
-        "   1 sub 4 1 roll 3 {",
-        "    3 index add neg dup 0 lt { pop 0 } if 3 1 roll",
-        "   } repeat",
-        "   setrgbcolor pop",
-        "  } bind",
-        " } ifelse",
-        "def",
-        "",
-        "%%Define the BOX procedures",
-        "/fillCMYK",
-        "{ CMYKColor fill } def",
-        "/WideBox",
-        "{ theWidePlus 0 rlineto",
-        "0 theHeightPlus rlineto",
-        "theWideMinus 0 rlineto",
-        "closepath } def",
-        "/NarrowBox",
-        "{ theNarrowPlus 0 rlineto",
-        "0 theHeightPlus rlineto",
-        "theNarrowMinus 0 rlineto",
-        "closepath } def",
-        "/LightBox",
-        "{ theCodeWidthPlus 0 rlineto",
-        "0 theHeightPlus rlineto",
-        "theCodeWidthMinus 0 rlineto",
-        "closepath } def",
-        "",
-        "%%Begin Program",
-        "",
-        "newpath",
-        "0 0 moveto LightBox",
-        "0 0 0 0 fillCMYK",
-        "",
-        "2 {",
-        "(W) [(N) (W) ] theCounta get eq {",
-        "newpath",
-        "theOriginX theOriginY moveto WideBox",
-        "0 0 0 1 fillCMYK",
-        "/theShift theWidePlus theGap add def",
-        "} {",
-        "newpath",
-        "theOriginX theOriginY moveto NarrowBox",
-        "0 0 0 1 fillCMYK",
-        "/theShift theNarrowPlus theGap add def",
-        "} ifelse",
-        "/theOriginX theOriginX theShift add def",
-        "/theCounta theCounta 1 add def",
-        "} repeat",
-        "",
-        "%%Trailer",
-        "%%EOF"})
+  for (const char* line : {"%%brmk 100",
+                           "%%brmk 10",
+                           "%%brmk 0",
+                           "%%brmk 10",
+                           "%%brmk 1.2.0",
+                           "%%brmk False",
+                           "%%brmk Saved",
+                           "",
+                           "/theBWA 0 def",
+                           "/theNarrowPlus 1.4173225 def",
+                           "/theNarrowMinus -1.4173225 def",
+                           "/theWidePlus 4.2519674 def",
+                           "/theWideMinus -4.2519674 def",
+                           "/theHeightPlus 28.346450328826904 def",
+                           "/theHeightMinus -28.346450328826904 def",
+                           "/theOriginX 28.34645 def",
+                           "/theOriginY 0 def",
+                           "/theGap 2.834645 def",
+                           "/theCodeWidthPlus 65.19683575630188 def",
+                           "/theCodeWidthMinus -65.19683575630188 def",
+                           "/theCounta 0 def",
+                           "/theCountb 0 def",
+                           "/theCountc 0 def",
+                           "/theCountd 0 def",
+                           "/theCounte 0 def",
+                           "/theCountf 0 def",
+                           "/theCountg 0 def",
+                           "/theCounth 0 def",
+                           "/CMYKColor",
+                           " /setcmykcolor where {",
+                           "  /setcmykcolor get",
+                           " }{",
+                           "  {",
+                           "   1 sub 4 1 roll 3 {",
+                           "    3 index add neg dup 0 lt { pop 0 } if 3 1 roll",
+                           "   } repeat",
+                           "   setrgbcolor pop",
+                           "  } bind",
+                           " } ifelse",
+                           "def",
+                           "",
+                           "%%Define the BOX procedures",
+                           "/fillCMYK",
+                           "{ CMYKColor fill } def",
+                           "/WideBox",
+                           "{ theWidePlus 0 rlineto",
+                           "0 theHeightPlus rlineto",
+                           "theWideMinus 0 rlineto",
+                           "closepath } def",
+                           "/NarrowBox",
+                           "{ theNarrowPlus 0 rlineto",
+                           "0 theHeightPlus rlineto",
+                           "theNarrowMinus 0 rlineto",
+                           "closepath } def",
+                           "/LightBox",
+                           "{ theCodeWidthPlus 0 rlineto",
+                           "0 theHeightPlus rlineto",
+                           "theCodeWidthMinus 0 rlineto",
+                           "closepath } def",
+                           "",
+                           "%%Begin Program",
+                           "",
+                           "newpath",
+                           "0 0 moveto LightBox",
+                           "0 0 0 0 fillCMYK",
+                           "",
+                           "2 {",
+                           "(W) [(N) (W) ] theCounta get eq {",
+                           "newpath",
+                           "theOriginX theOriginY moveto WideBox",
+                           "0 0 0 1 fillCMYK",
+                           "/theShift theWidePlus theGap add def",
+                           "} {",
+                           "newpath",
+                           "theOriginX theOriginY moveto NarrowBox",
+                           "0 0 0 1 fillCMYK",
+                           "/theShift theNarrowPlus theGap add def",
+                           "} ifelse",
+                           "/theOriginX theOriginX theShift add def",
+                           "/theCounta theCounta 1 add def",
+                           "} repeat",
+                           "",
+                           "%%Trailer",
+                           "%%EOF"})
     expected.push_back(line);
   EXPECT_THAT(sample::lines(sample::program(eps.bytes, preview)), ElementsAreArray(expected));
 }
@@ -218,8 +233,8 @@ TEST(EPSProgram, BoundingBoxIsWholePointsRoundedUpBesideTheExactOne) {
   const std::vector<std::string> lines = sample::lines(sample::program(eps.bytes, preview));
   std::smatch box, hiRes;
   ASSERT_TRUE(std::regex_match(lines[1], box, std::regex("%%BoundingBox: 0 0 (\\d+) (\\d+)")));
-  ASSERT_TRUE(std::regex_match(lines[2], hiRes,
-                               std::regex("%%HiResBoundingBox: 0 0 (\\S+) (\\S+)")));
+  ASSERT_TRUE(
+      std::regex_match(lines[2], hiRes, std::regex("%%HiResBoundingBox: 0 0 (\\S+) (\\S+)")));
   for (int i : {1, 2}) {
     const double exact = std::strtod(hiRes[i].str().c_str(), nullptr);
     EXPECT_EQ(std::stod(box[i].str()), std::ceil(exact)) << lines[i];
@@ -250,15 +265,19 @@ TEST(EPSDocument, IsRefusedWhenItCannotDescribeTheCode) {
       {"margin beyond double", [](Document& d) { d.margin = "1e309"; }, small.view(), 1.0f},
       {"bar height 0", [](Document& d) { d.height = ""; }, small.view(), 1.0f},
       {"bar height negative", [](Document& d) { d.height = "-5"; }, small.view(), 1.0f},
-      {"no bars, no margin", [](Document& d) { d = Document{}; d.margin = "0"; }, small.view(),
-       1.0f},
+      {"no bars, no margin",
+       [](Document& d) {
+         d = Document{};
+         d.margin = "0";
+       },
+       small.view(), 1.0f},
   };
   for (const Case& c : cases) {
     Document doc = sample::document({"4"});
     c.edit(doc);
-    const output::EpsOutcome eps = output::PS_Standard(doc, c.preview, TIFFModule::kBigEndian,
-                                                         c.theRat, startupUnits(),
-                                                         sample::kVersion, sample::kDateLine);
+    const output::EpsOutcome eps =
+        output::PS_Standard(doc, c.preview, TIFFModule::kBigEndian, c.theRat, startupUnits(),
+                            sample::kVersion, sample::kDateLine);
     EXPECT_FALSE(eps) << c.name;
     EXPECT_TRUE(eps.bytes.empty()) << c.name;
     EXPECT_FALSE(eps.failure.empty()) << c.name;
@@ -268,7 +287,7 @@ TEST(EPSDocument, IsRefusedWhenItCannotDescribeTheCode) {
 TEST(EPSDocument, IsRefusedWithoutTheTIFFByteOrder) {
   const sample::PreviewBuffer preview = sample::distinctPixels(2, 1);
   EXPECT_FALSE(output::PS_Standard(sample::document({"4"}), preview.view(), "", 1.0f,
-                                    startupUnits(), sample::kVersion, sample::kDateLine));
+                                   startupUnits(), sample::kVersion, sample::kDateLine));
 }
 
 TEST(VersionText, JoinsTheThreeNumbersWithFullStops) {
@@ -322,7 +341,8 @@ TEST(EPSProgram, WholePointBoxIsPlainDigitsWithinThirtyTwoBits) {
     std::smatch box, hiRes;
     ASSERT_TRUE(std::regex_match(lines[1], box, std::regex("%%BoundingBox: 0 0 ([0-9]+) ([0-9]+)")))
         << lines[1];
-    ASSERT_TRUE(std::regex_match(lines[2], hiRes, std::regex("%%HiResBoundingBox: 0 0 (\\S+) (\\S+)")));
+    ASSERT_TRUE(
+        std::regex_match(lines[2], hiRes, std::regex("%%HiResBoundingBox: 0 0 (\\S+) (\\S+)")));
     EXPECT_EQ(box[2].str(), c.heightBox);
     EXPECT_EQ(std::stod(box[1].str()), std::ceil(std::stod(hiRes[1].str()))) << lines[1];
     EXPECT_LE(std::stod(box[1].str()), 2147483647.0);

@@ -34,7 +34,7 @@ inline PreviewBuffer distinctPixels(int32_t width, int32_t height) {
 }
 
 inline engine::Document document(std::initializer_list<std::string> entries,
-                         std::initializer_list<engine::Rgb> colours = {}) {
+                                 std::initializer_list<engine::Rgb> colours = {}) {
   engine::Document d;
   int i = 0;
   for (const std::string& e : entries) d.entries[i++] = e;
@@ -45,8 +45,9 @@ inline engine::Document document(std::initializer_list<std::string> entries,
 
 // The EPS document with the program's start-up units and the fixed version and date.
 inline output::EpsOutcome eps(const engine::Document& doc, const PreviewBuffer& preview,
-                               float theRat = 1.0f) {
-  return output::PS_Standard(doc, preview.view(), TIFFModule::kBigEndian, theRat, engine::startupUnits(), kVersion, kDateLine);
+                              float theRat = 1.0f) {
+  return output::PS_Standard(doc, preview.view(), TIFFModule::kBigEndian, theRat,
+                             engine::startupUnits(), kVersion, kDateLine);
 }
 
 // The PostScript program of a document: everything after the TIFF preview.

@@ -15,8 +15,8 @@
 namespace {
 
 using engine::Document;
-using engine::Rgb;
 using engine::kEntryCount;
+using engine::Rgb;
 
 const std::string kSeparator = "\r%%brmk ";
 
@@ -136,8 +136,8 @@ TEST(SettingsReader, TextWithoutABlockEmptiesTheDocument) {
   std::replace(lineFeeds.begin(), lineFeeds.end(), '\r', '\n');
   std::string crlf;
   for (const std::string& v : startupValues()) crlf += "\r\n%%brmk " + v;
-  for (const std::string& bytes : {std::string(), std::string("%!PS-Adobe-3.0\r%%EOF"),
-                                   lineFeeds, crlf, std::string("%%brmk 4%%brmk 5")})
+  for (const std::string& bytes : {std::string(), std::string("%!PS-Adobe-3.0\r%%EOF"), lineFeeds,
+                                   crlf, std::string("%%brmk 4%%brmk 5")})
     EXPECT_EQ(fields(read(bytes)), fields(emptied())) << testing::PrintToString(bytes);
 }
 
@@ -148,7 +148,8 @@ void expectNothingInjected(const Document& doc) {
   EXPECT_EQ(next.find_first_of("\n\f"), std::string::npos);
   EXPECT_EQ(std::count(next.begin(), next.end(), '\r'), 39);
   size_t separators = 0;
-  for (size_t at = next.find(kSeparator); at != std::string::npos; at = next.find(kSeparator, at + 1))
+  for (size_t at = next.find(kSeparator); at != std::string::npos;
+       at = next.find(kSeparator, at + 1))
     ++separators;
   EXPECT_EQ(separators, 39u);
   EXPECT_TRUE(next.ends_with(kSeparator + "Saved"));
@@ -185,14 +186,21 @@ TEST(SettingsReader, SurvivesHostileFiles) {
        [](const Document& d) { EXPECT_EQ(d.colours[1].b, 12); }},
       {"a megabyte entry text", withValue(8, megabyte),
        [&](const Document& d) { EXPECT_EQ(d.entries[7], megabyte); }},
-      {"NUL bytes before and inside", std::string("\0\0\xC5\0", 4) +
-                                          withValue(2, std::string("1\0" "2", 3)),
-       [](const Document& d) { EXPECT_EQ(d.entries[1], std::string("1\0" "2", 3)); }},
+      {"NUL bytes before and inside",
+       std::string("\0\0\xC5\0", 4) + withValue(2, std::string("1\0"
+                                                               "2",
+                                                               3)),
+       [](const Document& d) {
+         EXPECT_EQ(d.entries[1], std::string("1\0"
+                                             "2",
+                                             3));
+       }},
       {"cut inside a separator", std::string("\r%%brmk 4\r%%brm"),
        [](const Document& d) { EXPECT_EQ(d.entries[0], "4"); }},
       {"a separator alone", kSeparator, [](const Document& d) { EXPECT_EQ(d.entries[0], ""); }},
       {"empty", "", [](const Document& d) { EXPECT_EQ(fields(d), fields(emptied())); }},
-      {"a thousand separators", [&] {
+      {"a thousand separators",
+       [&] {
          std::string s;
          for (int i = 0; i < 1000; ++i) s += kSeparator + std::to_string(i);
          return s;
@@ -230,7 +238,8 @@ TEST(SettingsReader, TellsWhetherATextHoldsABlock) {
       {"prefixes without line separators", "%%brmk 4%%brmk 5", false},
       {"upper-case prefix", "\r%%BRMK 4", false},
       {"a whole block", block(startupValues()), true},
-      {"behind binary bytes", std::string("\xC5\xD0\xD3\xC6\0\0", 6) + block(startupValues()), true},
+      {"behind binary bytes", std::string("\xC5\xD0\xD3\xC6\0\0", 6) + block(startupValues()),
+       true},
       {"cut after three values", block({"12", "", "7"}), true},
       {"a separator alone", kSeparator, true},
   };

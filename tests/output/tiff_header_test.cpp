@@ -52,25 +52,25 @@ TEST(HexLookUp, ReadsHexadecimalDigits) {
 }
 
 TEST(TIFFHeader, DescribesA300By40RGBImageInOneStrip) {
-  const std::string expected = hex(
-      "4D 4D 00 2A 00 00 00 08 00 0E"
-      "00 FE 00 04 00 00 00 01 00 00 00 00"   // NewSubfileType
-      "01 00 00 03 00 00 00 01 01 2C 00 00"   // ImageWidth 300
-      "01 01 00 03 00 00 00 01 00 28 00 00"   // ImageLength 40
-      "01 02 00 03 00 00 00 03 00 00 00 B6"   // BitsPerSample at 182
-      "01 03 00 03 00 00 00 01 00 01 00 00"   // Compression none
-      "01 06 00 03 00 00 00 01 00 02 00 00"   // RGB
-      "01 11 00 04 00 00 00 01 00 00 00 C4"   // StripOffsets 196
-      "01 15 00 03 00 00 00 01 00 03 00 00"   // SamplesPerPixel 3
-      "01 16 00 03 00 00 00 01 00 28 00 00"   // RowsPerStrip 40
-      "01 17 00 04 00 00 00 01 00 00 8C A0"   // StripByteCounts 36000
-      "01 1A 00 05 00 00 00 01 00 00 00 BC"   // XResolution at 188
-      "01 1B 00 05 00 00 00 01 00 00 00 BC"   // YResolution at 188
-      "01 1C 00 03 00 00 00 01 00 01 00 00"   // PlanarConfiguration chunky
-      "01 28 00 03 00 00 00 01 00 02 00 00"   // ResolutionUnit inch
-      "00 00 00 00"                           // no next directory
-      "00 08 00 08 00 08"                     // 8 bits per sample
-      "00 0A FC 80 00 00 27 10");             // 720000 / 10000
+  const std::string expected =
+      hex("4D 4D 00 2A 00 00 00 08 00 0E"
+          "00 FE 00 04 00 00 00 01 00 00 00 00"  // NewSubfileType
+          "01 00 00 03 00 00 00 01 01 2C 00 00"  // ImageWidth 300
+          "01 01 00 03 00 00 00 01 00 28 00 00"  // ImageLength 40
+          "01 02 00 03 00 00 00 03 00 00 00 B6"  // BitsPerSample at 182
+          "01 03 00 03 00 00 00 01 00 01 00 00"  // Compression none
+          "01 06 00 03 00 00 00 01 00 02 00 00"  // RGB
+          "01 11 00 04 00 00 00 01 00 00 00 C4"  // StripOffsets 196
+          "01 15 00 03 00 00 00 01 00 03 00 00"  // SamplesPerPixel 3
+          "01 16 00 03 00 00 00 01 00 28 00 00"  // RowsPerStrip 40
+          "01 17 00 04 00 00 00 01 00 00 8C A0"  // StripByteCounts 36000
+          "01 1A 00 05 00 00 00 01 00 00 00 BC"  // XResolution at 188
+          "01 1B 00 05 00 00 00 01 00 00 00 BC"  // YResolution at 188
+          "01 1C 00 03 00 00 00 01 00 01 00 00"  // PlanarConfiguration chunky
+          "01 28 00 03 00 00 00 01 00 02 00 00"  // ResolutionUnit inch
+          "00 00 00 00"                          // no next directory
+          "00 08 00 08 00 08"                    // 8 bits per sample
+          "00 0A FC 80 00 00 27 10");            // 720000 / 10000
   ASSERT_EQ(expected.size(), 196u);
   EXPECT_EQ(TIFFModule::myTIFFHeader(300, 40, TIFFModule::kBigEndian), expected);
 }

@@ -106,7 +106,8 @@ struct PressCase {
   std::vector<std::string> events;
 };
 
-class PlatformMousePairing : public PlatformCanvas, public ::testing::WithParamInterface<PressCase> {};
+class PlatformMousePairing : public PlatformCanvas,
+                             public ::testing::WithParamInterface<PressCase> {};
 
 TEST_P(PlatformMousePairing, AClaimedPressGetsItsReleaseWhereverItHappens) {
   std::vector<std::string> events;
@@ -114,7 +115,9 @@ TEST_P(PlatformMousePairing, AClaimedPressGetsItsReleaseWhereverItHappens) {
     events.push_back("down " + std::to_string(x) + "," + std::to_string(y));
     return GetParam().claim;
   };
-  c->MouseUp = [&](int x, int y) { events.push_back("up " + std::to_string(x) + "," + std::to_string(y)); };
+  c->MouseUp = [&](int x, int y) {
+    events.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+  };
   QTest::mousePress(c->widget(), Qt::LeftButton, {}, QPoint(3, 4));
   // Released outside the canvas: Qt delivers the release to the pressed widget.
   QTest::mouseRelease(c->widget(), Qt::LeftButton, {}, QPoint(90, 70));

@@ -87,7 +87,8 @@ TEST_F(PlatformTextField, AnotherWindowTakingTheActivationRaisesNoLostFocus) {
 }
 
 TEST_F(PlatformTextField, MenuAndPopupFocusChangesRaiseNoLostFocus) {
-  for (Qt::FocusReason r : {Qt::PopupFocusReason, Qt::MenuBarFocusReason, Qt::ActiveWindowFocusReason}) {
+  for (Qt::FocusReason r :
+       {Qt::PopupFocusReason, Qt::MenuBarFocusReason, Qt::ActiveWindowFocusReason}) {
     QFocusEvent out(QEvent::FocusOut, r);
     QApplication::sendEvent(a->lineEdit(), &out);
   }

@@ -42,7 +42,9 @@ class Converter : public pftest::PlatformGui {
     pdf = work.filePath("document.pdf").toStdString();
     pf::files::writeAtomically(ps, "%!PS\r");
   }
-  std::string script(const char* name, const std::string& body) { return standIn(tools, name, body); }
+  std::string script(const char* name, const std::string& body) {
+    return standIn(tools, name, body);
+  }
   std::string pidFile() const { return tools.filePath("pid").toStdString(); }
 };
 
@@ -60,8 +62,8 @@ TEST_P(ConverterCancel, ThroughTheDialogEndsTheConverterAndLeavesNoPdf) {
   pftest::TestWindow& window = makeWindow(nullptr);
   window.show();
   activate(window);
-  const std::string program = script("gs", convtest::kLeavesPartialPdf + ("echo $$ > '" + pidFile() + "'\n") +
-                                               GetParam().body);
+  const std::string program = script(
+      "gs", convtest::kLeavesPartialPdf + ("echo $$ > '" + pidFile() + "'\n") + GetParam().body);
   ProgressDialogWatch watch(pidFile());
   bool runningMeanwhile = false;
   watch.whileShown = [&](QProgressDialog&) { runningMeanwhile = pf::converterRunning(); };
@@ -84,14 +86,16 @@ TEST_P(ConverterCancel, ThroughTheDialogEndsTheConverterAndLeavesNoPdf) {
 
 INSTANTIATE_TEST_SUITE_P(Converters, ConverterCancel,
                          ::testing::Values(CancelCase{"EndsOnTerminate", "exec sleep 30\n"},
-                                           CancelCase{"IgnoresTerminate", "trap '' TERM\nexec sleep 30\n"}),
+                                           CancelCase{"IgnoresTerminate",
+                                                      "trap '' TERM\nexec sleep 30\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A quit asked while the converter runs leaves no event loop to end the wait:
 // the converter is stopped as a cancel stops it, and the call returns.
 TEST_F(Converter, AQuitDuringTheConversionEndsItAsACancelDoes) {
-  const std::string program = script("gs", convtest::kLeavesPartialPdf + ("echo $$ > '" + pidFile() + "'\n") +
-                                               "trap '' TERM\nexec sleep 30\n");
+  const std::string program =
+      script("gs", convtest::kLeavesPartialPdf + ("echo $$ > '" + pidFile() + "'\n") +
+                       "trap '' TERM\nexec sleep 30\n");
   QTimer::singleShot(200, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
 
   const pf::ConverterResult r = pf::convertToPdfWith(program, ps, pdf);
@@ -108,7 +112,8 @@ TEST_F(Converter, AQuitDuringTheConversionEndsItAsACancelDoes) {
 // that writes without end costs no memory.
 TEST_F(Converter, AFloodOfOutputKeepsOnlyItsFirstBytes) {
   constexpr long kFlood = 128l << 20;
-  const std::string program = script("gs", "yes 'flood line' | head -c " + std::to_string(kFlood) + "\nexit 3\n");
+  const std::string program =
+      script("gs", "yes 'flood line' | head -c " + std::to_string(kFlood) + "\nexit 3\n");
   rusage before{};
   ::getrusage(RUSAGE_SELF, &before);
 
@@ -118,16 +123,19 @@ TEST_F(Converter, AFloodOfOutputKeepsOnlyItsFirstBytes) {
   ::getrusage(RUSAGE_SELF, &after);
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.cancelled);
-  EXPECT_TRUE(r.message.starts_with("The PDF file could not be made: flood line\nflood line")) << r.message.substr(0, 80);
+  EXPECT_TRUE(r.message.starts_with("The PDF file could not be made: flood line\nflood line"))
+      << r.message.substr(0, 80);
   EXPECT_LE(r.message.size(), size_t(pf::kConverterOutputKept) + 40);
   if (kPeakMemoryMeansKept) {
-    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024l, kFlood / 2) << "kilobytes: " << after.ru_maxrss;
+    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024l, kFlood / 2)
+        << "kilobytes: " << after.ru_maxrss;
   }
 }
 
 // A quick conversion shows no dialog at all: it would only flash.
 TEST_F(Converter, AQuickConversionShowsNoDialog) {
-  const std::string program = script("gs", convtest::kFindOutput + "printf '%%PDF-1.4\\n' > \"$out\"\n");
+  const std::string program =
+      script("gs", convtest::kFindOutput + "printf '%%PDF-1.4\\n' > \"$out\"\n");
   convtest::ProgressDialogShows shows;
   QElapsedTimer clock;
   clock.start();
@@ -152,7 +160,8 @@ void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 class ConverterFailure : public Converter, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(ConverterFailure, SaysWhatHappenedAndLeavesNoPdf) {
-  const std::string program = script("gs", std::string(convtest::kLeavesPartialPdf) + GetParam().body);
+  const std::string program =
+      script("gs", std::string(convtest::kLeavesPartialPdf) + GetParam().body);
 
   const pf::ConverterResult r = pf::convertToPdfWith(program, ps, pdf);
 
@@ -165,11 +174,12 @@ TEST_P(ConverterFailure, SaysWhatHappenedAndLeavesNoPdf) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ConverterFailure,
-    ::testing::Values(FailCase{"ExitsWithItsReason", "echo 'Error: /undefined in nosuchoperator'\nexit 1\n",
-                               "Error: /undefined in nosuchoperator"},
-                      FailCase{"ExitsSilently", "exit 1\n", "could not convert"},
-                      FailCase{"EndsWellWithoutAPdf", "rm -f \"$out\"\nexit 0\n", "could not convert"},
-                      FailCase{"Crashes", "kill -SEGV $$\n", "stopped unexpectedly"}),
+    ::testing::Values(
+        FailCase{"ExitsWithItsReason", "echo 'Error: /undefined in nosuchoperator'\nexit 1\n",
+                 "Error: /undefined in nosuchoperator"},
+        FailCase{"ExitsSilently", "exit 1\n", "could not convert"},
+        FailCase{"EndsWellWithoutAPdf", "rm -f \"$out\"\nexit 0\n", "could not convert"},
+        FailCase{"Crashes", "kill -SEGV $$\n", "stopped unexpectedly"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Converter, AProgramThatCannotStartIsReported) {

@@ -25,7 +25,8 @@ class PlatformConverter : public PlatformGui, public ::testing::WithParamInterfa
 TEST_P(PlatformConverter, GivesAPdfOnlyForGoodInputAndLeavesNoBrokenOne) {
   const ConvertCase& c = GetParam();
   QTemporaryDir dir;
-  const std::string ps = dir.filePath("in.ps").toStdString(), pdf = dir.filePath(c.output).toStdString();
+  const std::string ps = dir.filePath("in.ps").toStdString(),
+                    pdf = dir.filePath(c.output).toStdString();
   pf::files::writeAtomically(ps, c.input);
   const pf::ConverterResult r = pf::makeQtDialogs()->convertToPdf(ps, pdf);
   EXPECT_EQ(r.ok, c.ok) << r.message;
@@ -39,7 +40,8 @@ TEST_P(PlatformConverter, GivesAPdfOnlyForGoodInputAndLeavesNoBrokenOne) {
 INSTANTIATE_TEST_SUITE_P(Inputs, PlatformConverter,
                          ::testing::Values(ConvertCase{"Eps", kEps, "out.pdf", true},
                                            ConvertCase{"PercentInName", kEps, "100%.pdf", true},
-                                           ConvertCase{"Broken", "%!PS\r nosuchoperator\r", "out.pdf", false}),
+                                           ConvertCase{"Broken", "%!PS\r nosuchoperator\r",
+                                                       "out.pdf", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlatformGui, WithoutGhostscriptTheConverterSaysSoPlainly) {

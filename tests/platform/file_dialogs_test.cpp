@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -96,7 +96,8 @@ Answer look(Seen& seen, Answer then) {
       w->close();
       return;
     }
-    seen = {dlg->windowTitle().toStdString(), dlg->nameFilters(), canonical(dlg->directory().absolutePath())};
+    seen = {dlg->windowTitle().toStdString(), dlg->nameFilters(),
+            canonical(dlg->directory().absolutePath())};
     then(w);
   };
 }
@@ -139,9 +140,12 @@ enum class Kind { Open, Save, Export };
 std::optional<std::string> run(pf::Dialogs& d, Kind kind, const pf::FileType& type,
                                const std::string& offered = "offered") {
   switch (kind) {
-    case Kind::Open: return d.openFile(type);
-    case Kind::Save: return d.saveFile(type, offered);
-    case Kind::Export: return d.exportFile(type, offered);
+    case Kind::Open:
+      return d.openFile(type);
+    case Kind::Save:
+      return d.saveFile(type, offered);
+    case Kind::Export:
+      return d.exportFile(type, offered);
   }
   return std::nullopt;
 }
@@ -220,11 +224,12 @@ TEST_P(TypedName, GetsTheTypesExtensionWhenItHasNone) {
   EXPECT_EQ(QString::fromStdString(*chosen), inHome(c.file));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, TypedName,
-                         ::testing::Values(SuffixCase{"Export", Kind::Export, &kPdf, "label", "label.pdf"},
-                                           SuffixCase{"SaveAs", Kind::Save, &kEps, "label", "label.eps"},
-                                           SuffixCase{"HasOne", Kind::Export, &kPdf, "label.pdf", "label.pdf"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, TypedName,
+    ::testing::Values(SuffixCase{"Export", Kind::Export, &kPdf, "label", "label.pdf"},
+                      SuffixCase{"SaveAs", Kind::Save, &kEps, "label", "label.eps"},
+                      SuffixCase{"HasOne", Kind::Export, &kPdf, "label.pdf", "label.pdf"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FolderCase {
   const char* name;
@@ -248,7 +253,8 @@ TEST_P(NextDialog, StartsInTheFolderOfTheLastFileChosen) {
   const QString name = c.first == Kind::Open ? "doc.eps" : "label";
 
   Seen first, cancelled, second;
-  DialogDriver driver({look(first, typeAndAccept(name, work)), look(cancelled, cancel), look(second, cancel)});
+  DialogDriver driver(
+      {look(first, typeAndAccept(name, work)), look(cancelled, cancel), look(second, cancel)});
   const std::optional<std::string> chosen = run(*dialogs, c.first, kEps);
   EXPECT_EQ(run(*dialogs, Kind::Open, kEps), std::nullopt);
   EXPECT_EQ(run(*dialogs, c.second, kEps), std::nullopt);

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -79,7 +79,9 @@ TEST_P(WriteThroughLinks, ReplacesTheFileTheLinkNamesAndKeepsTheLink) {
   const LinkCase& c = GetParam();
   fs::create_directory(dir / "sub");
   put("sub/doc.eps", "old");
-  auto pointsTo = [this](const std::string& to) { return to.starts_with('/') ? dir.string() + to : to; };
+  auto pointsTo = [this](const std::string& to) {
+    return to.starts_with('/') ? dir.string() + to : to;
+  };
   for (const auto& [name, to] : c.links) fs::create_symlink(pointsTo(to), dir / name);
   const bool existed = fs::exists(dir / c.replaced);
 
@@ -95,10 +97,11 @@ TEST_P(WriteThroughLinks, ReplacesTheFileTheLinkNamesAndKeepsTheLink) {
 
 INSTANTIATE_TEST_SUITE_P(
     Links, WriteThroughLinks,
-    ::testing::Values(LinkCase{"ToAFile", {{"link.eps", "sub/doc.eps"}}, "link.eps", "sub/doc.eps"},
-                      LinkCase{"ThroughTwoLinks", {{"one", "sub/doc.eps"}, {"two", "one"}}, "two", "sub/doc.eps"},
-                      LinkCase{"Absolute", {{"abs", "/sub/doc.eps"}}, "abs", "sub/doc.eps"},
-                      LinkCase{"ToNothingYet", {{"link.eps", "sub/new.eps"}}, "link.eps", "sub/new.eps"}),
+    ::testing::Values(
+        LinkCase{"ToAFile", {{"link.eps", "sub/doc.eps"}}, "link.eps", "sub/doc.eps"},
+        LinkCase{"ThroughTwoLinks", {{"one", "sub/doc.eps"}, {"two", "one"}}, "two", "sub/doc.eps"},
+        LinkCase{"Absolute", {{"abs", "/sub/doc.eps"}}, "abs", "sub/doc.eps"},
+        LinkCase{"ToNothingYet", {{"link.eps", "sub/new.eps"}}, "link.eps", "sub/new.eps"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each way the disk can be full: the message says why, and the old file and
@@ -166,7 +169,8 @@ TEST_F(SpecialFiles, ASocketIsRefusedAsNotARegularFile) {
     files::readAll(where, 1 << 20);
     ADD_FAILURE() << "a socket was read";
   } catch (const pf::IOException& e) {
-    EXPECT_NE(std::string(e.what()).find("it is not a regular file"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("it is not a regular file"), std::string::npos)
+        << e.what();
   }
   EXPECT_EQ(files::readPrefix(where, 4), "");
   ::close(sock);

@@ -47,7 +47,8 @@ struct RefusedRead {
   const char* what;  // the reason named in the message
 };
 
-class PlatformReadAllRefuses : public PlatformFiles, public ::testing::WithParamInterface<RefusedRead> {};
+class PlatformReadAllRefuses : public PlatformFiles,
+                               public ::testing::WithParamInterface<RefusedRead> {};
 
 TEST_P(PlatformReadAllRefuses, WithAMessageNamingTheFileAndTheReason) {
   put("big", std::string(101, 'x'));
@@ -57,7 +58,8 @@ TEST_P(PlatformReadAllRefuses, WithAMessageNamingTheFileAndTheReason) {
     files::readAll(target, 100);
     FAIL() << "no exception";
   } catch (const pf::IOException& e) {
-    EXPECT_NE(std::string(e.what()).find("Cannot open \"" + target + "\""), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Cannot open \"" + target + "\""), std::string::npos)
+        << e.what();
     EXPECT_NE(std::string(e.what()).find(GetParam().what), std::string::npos) << e.what();
   }
 }
@@ -110,7 +112,8 @@ TEST_F(PlatformFiles, TypeAndCreatorCodesRoundTrip) {
 TEST_F(PlatformFiles, ListingShowsHiddenEntriesSortedByName) {
   for (const char* n : {"b.eps", "._a.eps", "A.eps", "a.eps"}) put(n, "x");
   fs::create_directory(dir / "sub");
-  EXPECT_EQ(files::list(dir.string()), (std::vector<std::string>{"._a.eps", "A.eps", "a.eps", "b.eps", "sub"}));
+  EXPECT_EQ(files::list(dir.string()),
+            (std::vector<std::string>{"._a.eps", "A.eps", "a.eps", "b.eps", "sub"}));
   EXPECT_TRUE(files::list(path("missing")).empty());
 }
 

@@ -46,19 +46,23 @@ class TopMenus : public PlatformGui, public ::testing::WithParamInterface<Mnemon
 TEST_P(TopMenus, TakeTheFirstLetterNoMenuBeforeThemHas) {
   const MnemonicCase& c = GetParam();
   pf::MenuBar bar;
-  for (size_t i = 0; i < c.texts.size(); ++i) bar.append(topMenu("M" + std::to_string(i), c.texts[i]));
+  for (size_t i = 0; i < c.texts.size(); ++i)
+    bar.append(topMenu("M" + std::to_string(i), c.texts[i]));
   EXPECT_EQ(titles(bar), c.shown);
-  for (size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(bar.menus()[i]->text(), c.texts[i]);  // the program's text
+  for (size_t i = 0; i < c.texts.size(); ++i)
+    EXPECT_EQ(bar.menus()[i]->text(), c.texts[i]);  // the program's text
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bars, TopMenus,
-    ::testing::Values(
-        MnemonicCase{"Program", {"File", "Edit", "Formats", "Help"}, {"&File", "&Edit", "F&ormats", "&Help"}},
-        MnemonicCase{"SharedLetters", {"Fit", "Format", "File"}, {"&Fit", "F&ormat", "F&ile"}},
-        MnemonicCase{"CaseDoesNotCount", {"File", "FILE"}, {"&File", "F&ILE"}},
-        MnemonicCase{"AmpersandStaysText", {"Q & A", "&2"}, {"&Q && A", "&&&2"}},
-        MnemonicCase{"NoneLeft", {"Ab", "ab", "ba", "-"}, {"&Ab", "a&b", "ba", "-"}}),
+    ::testing::Values(MnemonicCase{"Program",
+                                   {"File", "Edit", "Formats", "Help"},
+                                   {"&File", "&Edit", "F&ormats", "&Help"}},
+                      MnemonicCase{
+                          "SharedLetters", {"Fit", "Format", "File"}, {"&Fit", "F&ormat", "F&ile"}},
+                      MnemonicCase{"CaseDoesNotCount", {"File", "FILE"}, {"&File", "F&ILE"}},
+                      MnemonicCase{"AmpersandStaysText", {"Q & A", "&2"}, {"&Q && A", "&&&2"}},
+                      MnemonicCase{"NoneLeft", {"Ab", "ab", "ba", "-"}, {"&Ab", "a&b", "ba", "-"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlatformGui, ARenamedTopMenuTakesItsMnemonicAfresh) {
@@ -128,15 +132,16 @@ TEST_P(KeyWithModifiers, TypesOnlyWithoutAltOrMeta) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyWithModifiers,
     ::testing::Values(KeyCase{"AltLetter", Qt::Key_X, "x", Qt::AltModifier, "7000"},
-                      KeyCase{"AltShiftLetter", Qt::Key_X, "X", Qt::AltModifier | Qt::ShiftModifier, "7000"},
+                      KeyCase{"AltShiftLetter", Qt::Key_X, "X", Qt::AltModifier | Qt::ShiftModifier,
+                              "7000"},
                       KeyCase{"AltDigit", Qt::Key_5, "5", Qt::AltModifier, "7000"},
                       KeyCase{"MetaLetter", Qt::Key_X, "x", Qt::MetaModifier, "7000"},
                       KeyCase{"Plain", Qt::Key_5, "5", Qt::NoModifier, "70005"},
                       KeyCase{"Shifted", Qt::Key_Percent, "%", Qt::ShiftModifier, "7000%"},
                       // AltGr: as X11 delivers it, and as Ctrl+Alt elsewhere.
                       KeyCase{"AltGr", Qt::Key_At, "@", Qt::GroupSwitchModifier, "7000@"},
-                      KeyCase{"AltGrAsCtrlAlt", Qt::Key_BracketLeft, "[", Qt::ControlModifier | Qt::AltModifier,
-                              "7000["}),
+                      KeyCase{"AltGrAsCtrlAlt", Qt::Key_BracketLeft, "[",
+                              Qt::ControlModifier | Qt::AltModifier, "7000["}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeysInAField, AltAndAMnemonicOpensThatMenuAndTypesNothing) {

@@ -75,10 +75,12 @@ class PlatformMenu : public PlatformGui {
              {"EditCopy", "Copy", "Cmd+C", false, Kind::Normal, Edit::Copy},
              {"EditPaste", "Paste", "Cmd+V", false, Kind::Normal, Edit::Paste},
              {"EditClear", "Clear", "", false, Kind::Normal, Edit::Clear}});
-    addMenu(*bar, "UntitledMenu0", "Formats", {{"FormatsTemplateName", "T0", "", false}, {"FormatsReset", "Reset", "", true}});
+    addMenu(*bar, "UntitledMenu0", "Formats",
+            {{"FormatsTemplateName", "T0", "", false}, {"FormatsReset", "Reset", "", true}});
     bar->find("FormatsTemplateName")->setIndex(0);
     addMenu(*bar, "HelpMenu", "Help",
-            {{"HelpGotowebsite", "Go & see", "", true}, {"AppleAbout", "About\xE2\x80\xA6", "", false, Kind::About}});
+            {{"HelpGotowebsite", "Go & see", "", true},
+             {"AppleAbout", "About\xE2\x80\xA6", "", false, Kind::About}});
     app.setMenuBar(bar.get());
 
     w = new TestWindow();
@@ -207,12 +209,13 @@ TEST_P(PlatformShortcut, WithNoMenuOpenRunsThePassAndThenTheItemOnlyWhenEnabled)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, PlatformShortcut,
-                         ::testing::Values(KeyCase{"Enabled", Qt::Key_E, "FileExport", true, false, 1},
-                                           KeyCase{"StaysDisabled", Qt::Key_E, "FileExport", false, false, 0},
-                                           KeyCase{"EnabledInAField", Qt::Key_A, "FileSelect", true, true, 1},
-                                           KeyCase{"DisabledInAField", Qt::Key_A, "FileSelect", false, true, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PlatformShortcut,
+    ::testing::Values(KeyCase{"Enabled", Qt::Key_E, "FileExport", true, false, 1},
+                      KeyCase{"StaysDisabled", Qt::Key_E, "FileExport", false, false, 0},
+                      KeyCase{"EnabledInAField", Qt::Key_A, "FileSelect", true, true, 1},
+                      KeyCase{"DisabledInAField", Qt::Key_A, "FileSelect", false, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlatformMenu, TheEditItemsFollowAndActOnTheFocusedField) {
   activate(*w);
@@ -229,7 +232,8 @@ TEST_F(PlatformMenu, TheEditItemsFollowAndActOnTheFocusedField) {
   field->setFocus();
   field->lineEdit()->selectAll();
   bar->runEnablingPass();
-  for (const char* n : {"EditCut", "EditCopy", "EditPaste", "EditClear"}) EXPECT_TRUE(find(n).enabled()) << n;
+  for (const char* n : {"EditCut", "EditCopy", "EditPaste", "EditClear"})
+    EXPECT_TRUE(find(n).enabled()) << n;
   bar->choose(find("EditCut"));
   EXPECT_EQ(field->text(), "");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("hello"));

@@ -71,8 +71,9 @@ struct Bar {
   int x, w;
   pf::Color c;
 };
-const std::vector<Bar> kBars = {{3, 6, kBlack},  {12, 7, kOdd},  {31, 11, pf::Color::rgb(255, 0, 0)},
-                                {53, 9, kBlack}, {70, 15, kOdd}, {90, 10, kBlack}};
+const std::vector<Bar> kBars = {
+    {3, 6, kBlack},  {12, 7, kOdd},  {31, 11, pf::Color::rgb(255, 0, 0)},
+    {53, 9, kBlack}, {70, 15, kOdd}, {90, 10, kBlack}};
 
 TEST_F(PlatformGui, ARecordedPictureDrawnReducedBlendsItsRectanglesByCoverage) {
   pf::PicturePtr code = pf::Picture::NewRecordedPicture(100, 50);
@@ -132,7 +133,8 @@ TEST_F(PlatformGui, DrawingAPictureCopiesItUnscaledOrScaledFromASourceRectangle)
   dst->graphics().drawPicture(*src, 1, 1);
   EXPECT_EQ(inked(dst->graphics()), (std::vector<std::string>{"3,3", "4,3", "3,4", "4,4"}));
   dst->graphics().erase();
-  dst->graphics().drawPicture(*src, 0, 0, 8, 8, 2, 2, 2, 2);  // the coloured quarter, four times over
+  dst->graphics().drawPicture(*src, 0, 0, 8, 8, 2, 2, 2,
+                              2);  // the coloured quarter, four times over
   EXPECT_EQ(inked(dst->graphics()).size(), 64u);
   EXPECT_EQ(dst->graphics().pixel(7, 7), kOdd);
 }

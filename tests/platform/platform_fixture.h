@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "platform/dialogs.h"
 #include "platform/window.h"
@@ -69,7 +69,8 @@ class PlatformGui : public ::testing::Test {
   }
 
   // Constructs a heap window (windows delete themselves when closed).
-  TestWindow& makeWindow(std::function<void(TestWindow&)> create, pf::Frame frame = pf::Frame::Document) {
+  TestWindow& makeWindow(std::function<void(TestWindow&)> create,
+                         pf::Frame frame = pf::Frame::Document) {
     auto* w = new TestWindow();
     w->props.frame = frame;
     w->create = std::move(create);

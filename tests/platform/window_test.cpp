@@ -30,7 +30,8 @@ class SelfFindingWindow : public TestWindow {
 TEST_F(PlatformGui, ConstructionRunsItsStepsInOrderAndTheWindowIsOpenThroughout) {
   ASSERT_EQ(pf::Window::findOpen<SelfFindingWindow>(), nullptr);
   SelfFindingWindow& w = pf::Window::implicitInstance<SelfFindingWindow>();
-  EXPECT_EQ(w.log, (std::vector<std::string>{"Layout", "CreateControls", "AddMenuHandlers", "Open"}));
+  EXPECT_EQ(w.log,
+            (std::vector<std::string>{"Layout", "CreateControls", "AddMenuHandlers", "Open"}));
   EXPECT_EQ(w.foundSelf, std::vector<bool>(5, true));
   EXPECT_EQ(&pf::Window::implicitInstance<SelfFindingWindow>(), &w);
   EXPECT_EQ(w.log.size(), 4u);  // no second construction
@@ -174,7 +175,8 @@ TEST_P(PlatformClosing, RaisesCloseLeavesTheOpenListAndDeletesTheWindowLater) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PlatformClosing,
-                         ::testing::Values(CloseCase{"ByCode", false}, CloseCase{"ByWindowManager", true}),
+                         ::testing::Values(CloseCase{"ByCode", false},
+                                           CloseCase{"ByWindowManager", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlatformGui, ASheetIsModalToItsParentOnlyAndShowingItAgainKeepsOne) {

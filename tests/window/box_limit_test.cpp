@@ -47,19 +47,19 @@ TEST_P(BoxLimit, SaveAsWritesAWholePointBoxOrNothing) {
   const std::string eps = filetest::readFile(dir.filePath("big.eps"));
   std::smatch box, hiRes;
   ASSERT_TRUE(std::regex_search(eps, box, std::regex("\r%%BoundingBox: 0 0 ([0-9]+) ([0-9]+)\r")));
-  ASSERT_TRUE(std::regex_search(eps, hiRes, std::regex("\r%%HiResBoundingBox: 0 0 (\\S+) (\\S+)\r")));
+  ASSERT_TRUE(
+      std::regex_search(eps, hiRes, std::regex("\r%%HiResBoundingBox: 0 0 (\\S+) (\\S+)\r")));
   for (int i : {1, 2}) {
     EXPECT_EQ(std::stod(box[i].str()), std::ceil(std::stod(hiRes[i].str()))) << box[0];
     EXPECT_LE(std::stod(box[i].str()), 2147483647.0);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Magnifications, BoxLimit,
-    ::testing::Values(TypedCase{"mag_1e29", "1e29", true},
-                      TypedCase{"mag_1e12", "1e12", true},
-                      TypedCase{"mag_2e6", "2e6", false},
-                      TypedCase{"mag_100", "100", false}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Magnifications, BoxLimit,
+                         ::testing::Values(TypedCase{"mag_1e29", "1e29", true},
+                                           TypedCase{"mag_1e12", "1e12", true},
+                                           TypedCase{"mag_2e6", "2e6", false},
+                                           TypedCase{"mag_100", "100", false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

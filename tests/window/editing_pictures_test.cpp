@@ -35,9 +35,9 @@ int expectedGrey(Arrow arrow, State state, int x, int y) {
       const QRgb p = img.pixel(x, y);
       const int grey = expectedGrey(arrow, state, x, y);
       if (qRed(p) != grey || qGreen(p) != grey || qBlue(p) != grey)
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << qRed(p)
-                                             << ", " << qGreen(p) << ", " << qBlue(p)
-                                             << "), not grey " << grey;
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is (" << qRed(p) << ", " << qGreen(p) << ", "
+               << qBlue(p) << "), not grey " << grey;
     }
   return ::testing::AssertionSuccess();
 }

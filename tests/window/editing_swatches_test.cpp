@@ -15,8 +15,8 @@ namespace {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x)
       if ((img.pixel(x, y) & 0xFFFFFFu) != c.value)
-        return ::testing::AssertionFailure()
-               << "pixel (" << x << ", " << y << ") is " << std::hex << (img.pixel(x, y) & 0xFFFFFFu);
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex
+                                             << (img.pixel(x, y) & 0xFFFFFFu);
   return ::testing::AssertionSuccess();
 }
 

@@ -70,9 +70,9 @@ TEST_F(MainWindowTest, TheCodePictureHoldsTheBarsInTheirEntryColours) {
   EXPECT_EQ(Globals::theRat, 60.0f / 59.0f);
 
   const QImage img = pic->toImage();
-  EXPECT_EQ(img.pixel(150, 70) & 0xFFFFFF, 0x000000u);  // entry a's first bar
-  EXPECT_EQ(img.pixel(230, 70) & 0xFFFFFF, 0xFFFFFFu);  // gap and expansion blank
-  EXPECT_EQ(img.pixel(250, 70) & 0xFFFFFF, 0xFF0000u);  // entry b's wide bar, from 240.94
+  EXPECT_EQ(img.pixel(150, 70) & 0xFFFFFF, 0x000000u);   // entry a's first bar
+  EXPECT_EQ(img.pixel(230, 70) & 0xFFFFFF, 0xFFFFFFu);   // gap and expansion blank
+  EXPECT_EQ(img.pixel(250, 70) & 0xFFFFFF, 0xFF0000u);   // entry b's wide bar, from 240.94
   EXPECT_EQ(img.pixel(424, 140) & 0xFFFFFF, 0xFFFFFFu);  // right margin
 }
 

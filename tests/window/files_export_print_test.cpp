@@ -13,7 +13,8 @@ namespace {
 // "Page size: 79.37 x 28.35 pts" of pdfinfo.
 std::pair<double, double> pageSize(const std::string& info) {
   std::smatch m;
-  if (!std::regex_search(info, m, std::regex(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)"))) return {-1, -1};
+  if (!std::regex_search(info, m, std::regex(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)")))
+    return {-1, -1};
   return {std::stod(m[1]), std::stod(m[2])};
 }
 
@@ -112,11 +113,11 @@ TEST_P(ExportFailure, TellsTheUserAndLeavesTheTargetAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Converters, ExportFailure,
-    ::testing::Values(
-        ConverterCase{"fails", filetest::FileDialogs::Converter::Fails, false, true},
-        ConverterCase{"makes_no_pdf", filetest::FileDialogs::Converter::WritesNothing, false, false},
-        ConverterCase{"ghostscript_missing", filetest::FileDialogs::Converter::Ghostscript, true,
-                      true}),
+    ::testing::Values(ConverterCase{"fails", filetest::FileDialogs::Converter::Fails, false, true},
+                      ConverterCase{"makes_no_pdf", filetest::FileDialogs::Converter::WritesNothing,
+                                    false, false},
+                      ConverterCase{"ghostscript_missing",
+                                    filetest::FileDialogs::Converter::Ghostscript, true, true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 class PrintTest : public FilesTest {
@@ -124,8 +125,8 @@ class PrintTest : public FilesTest {
   // The printed page at one pixel per point.
   QImage printedPage() {
     const QString stem = dir.filePath("page");
-    const std::optional<filetest::ToolResult> r =
-        filetest::runTool("pdftoppm", {"-r", "72", "-png", "-singlefile", dir.filePath("page.pdf"), stem});
+    const std::optional<filetest::ToolResult> r = filetest::runTool(
+        "pdftoppm", {"-r", "72", "-png", "-singlefile", dir.filePath("page.pdf"), stem});
     if (!r || r->exitCode != 0) return {};
     return QImage(stem + ".png");
   }

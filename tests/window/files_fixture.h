@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include "window/file_types.h"
 #include "platform/files.h"
 #include "tests/fixtures/dialogs_double.h"
 #include "tests/fixtures/file_bytes.h"
 #include "tests/fixtures/tool_runner.h"
 #include "tests/window/window_fixture.h"
+#include "window/file_types.h"
 
 namespace filetest {
 
@@ -42,9 +42,9 @@ inline void writeFile(const QString& path, const std::string& bytes) {
   testtools::writeFile(path.toStdString(), bytes);
 }
 
-#define FILES_TOOL(var, tool, ...)                                  \
-  const std::optional<filetest::ToolResult> var =                   \
-      filetest::runTool(tool, QStringList{__VA_ARGS__});            \
+#define FILES_TOOL(var, tool, ...)                       \
+  const std::optional<filetest::ToolResult> var =        \
+      filetest::runTool(tool, QStringList{__VA_ARGS__}); \
   if (!var) GTEST_SKIP() << tool << " is not installed"
 
 // The per-plate coverage of the first page that Ghostscript's inkcov device reports: C, M, Y, K.
@@ -91,9 +91,12 @@ class FilesTest : public MainWindowTest {
     canvas("Canvas" + std::to_string(entry)).graphics().setForeColor(c);
   }
 
-  std::string path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+  std::string path(const std::string& name) const {
+    return dir.filePath(QString::fromStdString(name)).toStdString();
+  }
   QStringList folderEntries() const {
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(dir.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
   }
 
   // The one error reported, which must name `file`.

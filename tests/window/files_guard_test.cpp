@@ -12,12 +12,12 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "window/menu_bar.h"
 #include "platform/converter.h"
 #include "platform/menu.h"
 #include "tests/fixtures/converter_stand_ins.h"
 #include "tests/fixtures/small_disk.h"
 #include "tests/window/files_fixture.h"
+#include "window/menu_bar.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ class GuardTest : public FilesTest {
     dialogs = d.get();
     pf::setDialogs(std::move(d));
     // A converter that writes a small PDF, so Export does not depend on Ghostscript.
-    standIn->converter = convtest::standIn(tools, "gs", convtest::kFindOutput + "printf '%%PDF-1.4 stand-in\\n' > \"$out\"\n");
+    standIn->converter = convtest::standIn(
+        tools, "gs", convtest::kFindOutput + "printf '%%PDF-1.4 stand-in\\n' > \"$out\"\n");
     setEntries({"123"});
     pressDraw();
   }
@@ -67,12 +68,15 @@ class GuardTest : public FilesTest {
       struct stat st {};
       if (::lstat(p.c_str(), &st) != 0) continue;
       std::string what = name.toStdString() + " type=" + std::to_string(st.st_mode & S_IFMT) +
-                         " mode=" + std::to_string(st.st_mode & 07777) + " inode=" + std::to_string(st.st_ino) +
+                         " mode=" + std::to_string(st.st_mode & 07777) +
+                         " inode=" + std::to_string(st.st_ino) +
                          " rdev=" + std::to_string(st.st_rdev);
-      if (S_ISLNK(st.st_mode)) what += " -> " + QFileInfo(QString::fromStdString(p)).symLinkTarget().toStdString();
+      if (S_ISLNK(st.st_mode))
+        what += " -> " + QFileInfo(QString::fromStdString(p)).symLinkTarget().toStdString();
       if (S_ISREG(st.st_mode)) {
         const std::string bytes = filetest::readFile(QString::fromStdString(p));
-        what += " size=" + std::to_string(bytes.size()) + " hash=" + std::to_string(std::hash<std::string>{}(bytes));
+        what += " size=" + std::to_string(bytes.size()) +
+                " hash=" + std::to_string(std::hash<std::string>{}(bytes));
       }
       state.push_back(what);
     }
@@ -92,7 +96,8 @@ struct TargetCase {
   friend void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class SpecialTarget : public GuardTest, public ::testing::WithParamInterface<std::tuple<Command, TargetCase>> {};
+class SpecialTarget : public GuardTest,
+                      public ::testing::WithParamInterface<std::tuple<Command, TargetCase>> {};
 
 TEST_P(SpecialTarget, IsRefusedAndLeftAsItWasUnlessALinkNamesARegularFile) {
   const auto [command, c] = GetParam();
@@ -106,7 +111,8 @@ TEST_P(SpecialTarget, IsRefusedAndLeftAsItWasUnlessALinkNamesARegularFile) {
     filetest::writeFile(QString::fromStdString(node), "the old document\n");
     ASSERT_EQ(::chmod(node.c_str(), 0640), 0);
   }
-  const std::string chosen = c.chosenIsLink ? path(command == Command::SaveAs ? "label.eps" : "label.pdf") : node;
+  const std::string chosen =
+      c.chosenIsLink ? path(command == Command::SaveAs ? "label.eps" : "label.pdf") : node;
   if (c.chosenIsLink) {
     ASSERT_EQ(::symlink(pf::files::fileName(node).c_str(), chosen.c_str()), 0);
   }
@@ -119,7 +125,8 @@ TEST_P(SpecialTarget, IsRefusedAndLeftAsItWasUnlessALinkNamesARegularFile) {
   if (!replaces) {
     expectOneErrorNaming(pf::files::fileName(chosen));
     if (!dialogs->errors.empty()) {
-      EXPECT_NE(dialogs->errors[0].find("not a regular file"), std::string::npos) << dialogs->errors[0];
+      EXPECT_NE(dialogs->errors[0].find("not a regular file"), std::string::npos)
+          << dialogs->errors[0];
     }
     EXPECT_TRUE(dialogs->conversions.empty()) << "converted for a target that is refused";
     EXPECT_EQ(folderState(), before);
@@ -127,7 +134,8 @@ TEST_P(SpecialTarget, IsRefusedAndLeftAsItWasUnlessALinkNamesARegularFile) {
   }
   EXPECT_TRUE(dialogs->errors.empty()) << dialogs->errors.front();
   const std::string written = filetest::readFile(QString::fromStdString(node));
-  EXPECT_TRUE(written.starts_with(command == Command::SaveAs ? kDosEpsMagic : "%PDF")) << written.substr(0, 20);
+  EXPECT_TRUE(written.starts_with(command == Command::SaveAs ? kDosEpsMagic : "%PDF"))
+      << written.substr(0, 20);
   struct stat st {};
   ASSERT_EQ(::stat(node.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -140,8 +148,8 @@ TEST_P(SpecialTarget, IsRefusedAndLeftAsItWasUnlessALinkNamesARegularFile) {
 }
 
 const TargetCase kTargets[] = {
-    {"Device", true, "dev", false},        {"Fifo", false, "fifo", false},
-    {"LinkToDevice", true, "dev", true},   {"LinkToFifo", false, "fifo", true},
+    {"Device", true, "dev", false},       {"Fifo", false, "fifo", false},
+    {"LinkToDevice", true, "dev", true},  {"LinkToFifo", false, "fifo", true},
     {"LinkToAFile", false, "file", true},
 };
 
@@ -149,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(Targets, SpecialTarget,
                          ::testing::Combine(::testing::Values(Command::SaveAs, Command::Export),
                                             ::testing::ValuesIn(kTargets)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param) == Command::SaveAs ? "SaveAs" : "Export") +
+                           return std::string(std::get<0>(info.param) == Command::SaveAs
+                                                  ? "SaveAs"
+                                                  : "Export") +
                                   std::get<1>(info.param).name;
                          });
 
@@ -165,10 +175,12 @@ TEST_F(GuardTest, SaveAsOntoAFullDiskKeepsTheOldFileAndSaysWhy) {
 
   expectOneErrorNaming("label.eps");
   if (!dialogs->errors.empty()) {
-    EXPECT_NE(dialogs->errors[0].find("No space left on device"), std::string::npos) << dialogs->errors[0];
+    EXPECT_NE(dialogs->errors[0].find("No space left on device"), std::string::npos)
+        << dialogs->errors[0];
   }
   EXPECT_EQ(filetest::readFile(QString::fromStdString(target)), "the old document\n");
-  EXPECT_EQ(QDir(QString::fromStdString(path("disk"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+  EXPECT_EQ(QDir(QString::fromStdString(path("disk")))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{"label.eps"});
 }
 
@@ -177,7 +189,8 @@ TEST_F(GuardTest, SaveAsOntoAFullDiskKeepsTheOldFileAndSaysWhy) {
 // old PDF and the folder as they were, with no message.
 TEST_F(GuardTest, ExportWithAHangingConverterIsCancelledThroughItsDialog) {
   standIn->converter = convtest::standIn(
-      tools, "hangs", convtest::kLeavesPartialPdf + "echo $$ > '" + pidFile() + "'\ntrap '' TERM\nexec sleep 30\n");
+      tools, "hangs",
+      convtest::kLeavesPartialPdf + "echo $$ > '" + pidFile() + "'\ntrap '' TERM\nexec sleep 30\n");
   const std::string target = path("label.pdf");
   filetest::writeFile(QString::fromStdString(target), "%PDF-1.4 the old one\n");
   const std::vector<std::string> before = folderState();

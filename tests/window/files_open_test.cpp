@@ -6,10 +6,10 @@
 
 #include <cctype>
 
-#include "window/menu_bar.h"
 #include "app/templates.h"
 #include "platform/application.h"
 #include "tests/window/files_fixture.h"
+#include "window/menu_bar.h"
 
 namespace {
 
@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"missing", "gone.eps", [](const QString&) {}, false},
         UnreadableCase{"folder", "F.eps", [](const QString& p) { QDir().mkdir(p); }, false},
         UnreadableCase{"pipe", "pipe.eps",
-                       [](const QString& p) { ::mkfifo(p.toLocal8Bit().constData(), 0600); }, false},
+                       [](const QString& p) { ::mkfifo(p.toLocal8Bit().constData(), 0600); },
+                       false},
         // Sparse: no disk space is used for the hole.
         UnreadableCase{"larger than 64 MiB", "huge.eps",
                        [](const QString& p) {
@@ -168,26 +169,31 @@ TEST_P(OpenWithoutBlock, IsRefusedAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, OpenWithoutBlock,
-    ::testing::Values(
-        NoBlockCase{"empty", [](const std::string&) { return std::string(); }},
-        NoBlockCase{"foreign", [](const std::string&) {
-                      return std::string("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 72\n"
-                                         "%%Creator: someone else\n0 0 72 72 rectfill\n%%EOF\n");
-                    }},
-        NoBlockCase{"line feeds", [](const std::string& saved) {
-                      std::string s = saved;
-                      for (char& ch : s)
-                        if (ch == '\r') ch = '\n';
-                      return s;
-                    }},
-        NoBlockCase{"carriage returns and line feeds", [](const std::string& saved) {
-                      std::string s;
-                      for (char ch : saved) s += ch == '\r' ? std::string("\r\n") : std::string(1, ch);
-                      return s;
-                    }},
-        NoBlockCase{"block prefix without its line separator", [](const std::string&) {
-                      return std::string("%!PS-Adobe-3.0 EPSF-3.0 %%brmk 123\r");
-                    }}),
+    ::testing::Values(NoBlockCase{"empty", [](const std::string&) { return std::string(); }},
+                      NoBlockCase{"foreign",
+                                  [](const std::string&) {
+                                    return std::string(
+                                        "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 72\n"
+                                        "%%Creator: someone else\n0 0 72 72 rectfill\n%%EOF\n");
+                                  }},
+                      NoBlockCase{"line feeds",
+                                  [](const std::string& saved) {
+                                    std::string s = saved;
+                                    for (char& ch : s)
+                                      if (ch == '\r') ch = '\n';
+                                    return s;
+                                  }},
+                      NoBlockCase{"carriage returns and line feeds",
+                                  [](const std::string& saved) {
+                                    std::string s;
+                                    for (char ch : saved)
+                                      s += ch == '\r' ? std::string("\r\n") : std::string(1, ch);
+                                    return s;
+                                  }},
+                      NoBlockCase{"block prefix without its line separator",
+                                  [](const std::string&) {
+                                    return std::string("%!PS-Adobe-3.0 EPSF-3.0 %%brmk 123\r");
+                                  }}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& ch : n)
@@ -260,21 +266,20 @@ TEST_P(TemplateItem, LoadsTheTemplateWhenItCan) {
 
 INSTANTIATE_TEST_SUITE_P(
     Templates, TemplateItem,
-    ::testing::Values(
-        TemplateCase{"present", [](const QString&) {}, true, true, false},
-        TemplateCase{"deleted since start-up", [](const QString& p) { QFile::remove(p); }, false, true,
-                     false},
-        TemplateCase{"rewritten without a settings block",
-                     [](const QString& p) {
-                       filetest::writeFile(p, "%!PS-Adobe-3.0 EPSF-3.0\n%%EOF\n");
-                     },
-                     false, false, true},
-        TemplateCase{"replaced by a pipe",
-                     [](const QString& p) {
-                       QFile::remove(p);
-                       ::mkfifo(p.toLocal8Bit().constData(), 0600);
-                     },
-                     false, false, true}),
+    ::testing::Values(TemplateCase{"present", [](const QString&) {}, true, true, false},
+                      TemplateCase{"deleted since start-up",
+                                   [](const QString& p) { QFile::remove(p); }, false, true, false},
+                      TemplateCase{"rewritten without a settings block",
+                                   [](const QString& p) {
+                                     filetest::writeFile(p, "%!PS-Adobe-3.0 EPSF-3.0\n%%EOF\n");
+                                   },
+                                   false, false, true},
+                      TemplateCase{"replaced by a pipe",
+                                   [](const QString& p) {
+                                     QFile::remove(p);
+                                     ::mkfifo(p.toLocal8Bit().constData(), 0600);
+                                   },
+                                   false, false, true}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& ch : n)

@@ -126,8 +126,8 @@ TEST_F(FilesTest, SaveAsBeforeAnyRedrawStillWritesADocument) {
 // file that stood there keeps its content and nothing else is left behind.
 struct FailCase {
   const char* what;
-  const char* target;        // relative to the test folder
-  bool oldFile;              // a file stands at the target before
+  const char* target;           // relative to the test folder
+  bool oldFile;                 // a file stands at the target before
   const char* heightAfterDraw;  // typed after the redraw, or null
 };
 void PrintTo(const FailCase& c, std::ostream* os) { *os << c.what; }
@@ -156,17 +156,17 @@ TEST_P(SaveFailure, LeavesTheOldFileWholeAndTellsTheUser) {
   EXPECT_EQ(folderEntries(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, SaveFailure,
-    ::testing::Values(FailCase{"under a plain file", "plain.txt/label.eps", false, nullptr},
-                      FailCase{"no height to draw", "label.eps", true, "0"},
-                      FailCase{"target is a folder", "sub", false, nullptr}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Ways, SaveFailure,
+                         ::testing::Values(FailCase{"under a plain file", "plain.txt/label.eps",
+                                                    false, nullptr},
+                                           FailCase{"no height to draw", "label.eps", true, "0"},
+                                           FailCase{"target is a folder", "sub", false, nullptr}),
+                         [](const auto& info) {
+                           std::string n = info.param.what;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
 
 TEST_F(FilesTest, SaveAsIntoAReadOnlyFolderLeavesTheOldFileWhole) {
   if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not stop root";

@@ -51,6 +51,7 @@ class FocusDetour : public EditingTest {
     QTest::keyClicks(field(name).lineEdit(), text);
     ASSERT_EQ(field(name).text(), text);
   }
+
  public:
   // Alt pressed and released alone: the menu bar takes the keyboard focus.
   void pressAlt() {

@@ -12,10 +12,10 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "window/module_state.h"
 #include "output/doseps.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/window/window_fixture.h"
+#include "window/module_state.h"
 
 namespace {
 
@@ -114,7 +114,8 @@ std::string tiffOf(const std::string& eps) {
     for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(eps.at(at + size_t(i)));
     return v;
   };
-  if (eps.size() < TIFFModule::kDOSEPSHeaderLength || !eps.starts_with(TIFFModule::kDOSEPSMagic)) return {};
+  if (eps.size() < TIFFModule::kDOSEPSHeaderLength || !eps.starts_with(TIFFModule::kDOSEPSMagic))
+    return {};
   return eps.substr(word(20), word(24));
 }
 
@@ -180,7 +181,8 @@ TEST_F(HiDpiMainWindow, CanvasesDrawAtTwiceThePixelsAndThePreviewAndTiffStayTheS
 
   EXPECT_EQ(two.swatch.size(), one.swatch.size() * 2);
   for (int y = 0; y < two.swatch.height(); ++y)
-    for (int x = 0; x < two.swatch.width(); ++x) ASSERT_EQ(rgb(two.swatch, x, y), 0xC81E3Cu) << x << "," << y;
+    for (int x = 0; x < two.swatch.width(); ++x)
+      ASSERT_EQ(rgb(two.swatch, x, y), 0xC81E3Cu) << x << "," << y;
 
   // The arrow's picture is a design in whole pixels: each of them covers its
   // 2 x 2 device pixels exactly, never blurred by smoothing.

@@ -74,12 +74,14 @@ TEST_P(OneInk, ScreenBoxAndPostScriptWidenAtTheSameEntries) {
 
   // The PostScript draws every bar where the screen's picture has it, and
   // leaves as much blank after the last bar as before the first.
-  const std::optional<filetest::ToolResult> gs = filetest::runTool(
-      "gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pgmraw",
-             "-r" + QString::number(kDpi), "-o", dir.filePath("pair.pgm"), dir.filePath("pair.eps")});
+  const std::optional<filetest::ToolResult> gs =
+      filetest::runTool("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop",
+                               "-sDEVICE=pgmraw", "-r" + QString::number(kDpi), "-o",
+                               dir.filePath("pair.pgm"), dir.filePath("pair.eps")});
   if (!gs) GTEST_SKIP() << "gs is not installed";
   ASSERT_EQ(gs->exitCode, 0) << gs->err;
-  const greyraster::Raster raster = greyraster::readPgm(filetest::readFile(dir.filePath("pair.pgm")));
+  const greyraster::Raster raster =
+      greyraster::readPgm(filetest::readFile(dir.filePath("pair.pgm")));
   ASSERT_GT(raster.height, 0);
   const auto runs = greyraster::inkRuns(raster, raster.height / 2);
 

@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr double kDpi = 720;                       // ten device pixels per point
+constexpr double kDpi = 720;  // ten device pixels per point
 constexpr double kPixelsPerPoint = kDpi / 72;
 constexpr double kPointsPerMm = 72 / 25.4;
-constexpr double kOrigin = 50;                     // the code's top left corner on the page, points
+constexpr double kOrigin = 50;  // the code's top left corner on the page, points
 
 struct PrintCase {
   const char* what;
@@ -55,7 +55,8 @@ std::vector<Edges> expectedBars(const PrintCase& c) {
 // The MediaBox height of the PDF's page, in points.
 double pageHeight(const std::string& pdf) {
   std::smatch m;
-  if (!std::regex_search(pdf, m, std::regex(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])")))
+  if (!std::regex_search(pdf, m,
+                         std::regex(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])")))
     return -1;
   return std::stod(m[2]);
 }
@@ -73,15 +74,15 @@ class PrintSize : public FilesTest, public ::testing::WithParamInterface<PrintCa
     const double pageH = pageHeight(filetest::readFile(QString::fromStdString(pdfFile)));
     EXPECT_GT(pageH, heightPts);
     const std::string pgm = path("page.pgm");
-    const std::optional<filetest::ToolResult> gs = filetest::runTool(
-        "gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw",
-               "-r" + QString::number(kDpi), "-o", QString::fromStdString(pgm),
-               "-dDEVICEWIDTHPOINTS=" + QString::number(std::ceil(widthPts)),
-               "-dDEVICEHEIGHTPOINTS=" + QString::number(std::ceil(heightPts)), "-dFIXEDMEDIA",
-               "-c",
-               QString("<</BeginPage {pop 0 %1 translate}>> setpagedevice")
-                   .arg(std::ceil(heightPts) - pageH, 0, 'f', 3),
-               "-f", QString::fromStdString(pdfFile)});
+    const std::optional<filetest::ToolResult> gs =
+        filetest::runTool("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw",
+                                 "-r" + QString::number(kDpi), "-o", QString::fromStdString(pgm),
+                                 "-dDEVICEWIDTHPOINTS=" + QString::number(std::ceil(widthPts)),
+                                 "-dDEVICEHEIGHTPOINTS=" + QString::number(std::ceil(heightPts)),
+                                 "-dFIXEDMEDIA", "-c",
+                                 QString("<</BeginPage {pop 0 %1 translate}>> setpagedevice")
+                                     .arg(std::ceil(heightPts) - pageH, 0, 'f', 3),
+                                 "-f", QString::fromStdString(pdfFile)});
     if (!gs || gs->exitCode != 0) {
       ADD_FAILURE() << "Ghostscript: " << (gs ? gs->err : "not installed");
       return {};

@@ -17,7 +17,8 @@ namespace {
 class RedrawTest : public MainWindowTest {
  protected:
   void setEntries(const std::vector<std::string>& texts) {
-    for (size_t i = 0; i < texts.size(); ++i) field("DataEntry" + num::StrInt(i + 1)).setText(texts[i]);
+    for (size_t i = 0; i < texts.size(); ++i)
+      field("DataEntry" + num::StrInt(i + 1)).setText(texts[i]);
   }
 
   static auto geometry() {
@@ -42,7 +43,8 @@ class RedrawTest : public MainWindowTest {
     for (const QRect& strip : {QRect(0, 0, drawn.width(), 14), QRect(0, 21, 27, 20)}) {
       if (blank(want, strip)) return ::testing::AssertionFailure() << "nothing to compare";
       if (drawn.copy(strip) != want.copy(strip))
-        return ::testing::AssertionFailure() << "the labels differ from " << width << ", " << height;
+        return ::testing::AssertionFailure()
+               << "the labels differ from " << width << ", " << height;
     }
     return ::testing::AssertionSuccess();
   }
@@ -72,7 +74,10 @@ TEST_F(RedrawTest, TheEntryCascadeLeavesTheFilledEntriesAsAPrefix) {
        {"5", "", "7"},
        {"5", "", "", "", "", "", "", ""},
        {true, true, false, false, false, false, false, false}},
-      {"all empty", {}, {"", "", "", "", "", "", "", ""}, {true, false, false, false, false, false, false, false}},
+      {"all empty",
+       {},
+       {"", "", "", "", "", "", "", ""},
+       {true, false, false, false, false, false, false, false}},
       {"all filled",
        {"1", "2", "3", "4", "5", "6", "7", "8"},
        {"1", "2", "3", "4", "5", "6", "7", "8"},
@@ -115,7 +120,8 @@ TEST_F(RedrawTest, OneNarrowBarAtTheDefaultsIsDrawnAt30x20WithItsMarksAndSizes) 
       {88, 48}, {91, 48}, {88, 51},  // bottom right
   };
   for (const QPoint& p : marks) EXPECT_TRUE(isBlack(img.pixel(p))) << p.x() << ", " << p.y();
-  for (const QPoint& p : std::vector<QPoint>{{26, 20}, {30, 16}, {92, 20}, {88, 16}, {88, 52}, {92, 48}})
+  for (const QPoint& p :
+       std::vector<QPoint>{{26, 20}, {30, 16}, {92, 20}, {88, 16}, {88, 52}, {92, 48}})
     EXPECT_TRUE(isWhite(img.pixel(p))) << p.x() << ", " << p.y();
 
   // The bar stands 10 mm (28.35 points) into the code; the margins are blank.

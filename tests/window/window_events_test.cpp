@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "window/menu_bar.h"
-#include "platform/application.h"
 #include "numtext/numtext.h"
+#include "platform/application.h"
 #include "tests/window/window_fixture.h"
+#include "window/menu_bar.h"
 
 namespace {
 
@@ -66,15 +66,24 @@ TEST_F(MainWindowTest, AResizeRedrawsOnceWhenItEndsAndTheCodeStaysInPlace) {
 TEST_F(MainWindowTest, EveryMenuItemAccessorFindsTheItemOfItsName) {
   using Accessor = pf::MenuItem* (Window1::*)();
   const std::pair<const char*, Accessor> items[] = {
-      {"HelpMenu", &Window1::HelpMenu},         {"AppleAbout", &Window1::AppleAbout},
-      {"HelpGotowebsite", &Window1::HelpGotowebsite}, {"UntitledMenu0", &Window1::UntitledMenu0},
-      {"UntitledMenu1", &Window1::UntitledMenu1}, {"EditClear", &Window1::EditClear},
-      {"EditPaste", &Window1::EditPaste},       {"EditCopy", &Window1::EditCopy},
-      {"EditCut", &Window1::EditCut},           {"UntitledMenu2", &Window1::UntitledMenu2},
-      {"FileQuit", &Window1::FileQuit},         {"UntitledMenu3", &Window1::UntitledMenu3},
-      {"FilePrint", &Window1::FilePrint},       {"UntitledMenu4", &Window1::UntitledMenu4},
-      {"FileExport", &Window1::FileExport},     {"UntitledMenu5", &Window1::UntitledMenu5},
-      {"FileSave", &Window1::FileSave},         {"FileOpen", &Window1::FileOpen},
+      {"HelpMenu", &Window1::HelpMenu},
+      {"AppleAbout", &Window1::AppleAbout},
+      {"HelpGotowebsite", &Window1::HelpGotowebsite},
+      {"UntitledMenu0", &Window1::UntitledMenu0},
+      {"UntitledMenu1", &Window1::UntitledMenu1},
+      {"EditClear", &Window1::EditClear},
+      {"EditPaste", &Window1::EditPaste},
+      {"EditCopy", &Window1::EditCopy},
+      {"EditCut", &Window1::EditCut},
+      {"UntitledMenu2", &Window1::UntitledMenu2},
+      {"FileQuit", &Window1::FileQuit},
+      {"UntitledMenu3", &Window1::UntitledMenu3},
+      {"FilePrint", &Window1::FilePrint},
+      {"UntitledMenu4", &Window1::UntitledMenu4},
+      {"FileExport", &Window1::FileExport},
+      {"UntitledMenu5", &Window1::UntitledMenu5},
+      {"FileSave", &Window1::FileSave},
+      {"FileOpen", &Window1::FileOpen},
   };
   // Called through a reference: g++ 12's vptr check misreads `member->*pointer` in a fixture.
   Window1& win = *w;
@@ -112,8 +121,9 @@ TEST_F(MainWindowTest, EnablingFollowsTheFirstEntryAndTheTemplateCount) {
   FormatsTemplateName::create();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (pf::MenuItem* item : {w->FileSave(), w->FileExport(), w->FilePrint(), w->FormatsTemplateName(0),
-                               w->FormatsTemplateName(1), w->FormatsTemplateName(2)})
+    for (pf::MenuItem* item :
+         {w->FileSave(), w->FileExport(), w->FilePrint(), w->FormatsTemplateName(0),
+          w->FormatsTemplateName(1), w->FormatsTemplateName(2)})
       item->setEnabled(false);
     field(entryFieldName(1)).setText(c.entry1);
     field(entryFieldName(2)).setText(c.entry2);
@@ -124,7 +134,8 @@ TEST_F(MainWindowTest, EnablingFollowsTheFirstEntryAndTheTemplateCount) {
     EXPECT_EQ(w->FileSave()->enabled(), c.commands);
     EXPECT_EQ(w->FileExport()->enabled(), c.commands);
     EXPECT_EQ(w->FilePrint()->enabled(), c.commands);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(w->FormatsTemplateName(i)->enabled(), i < c.templates) << i;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(w->FormatsTemplateName(i)->enabled(), i < c.templates) << i;
   }
 
   // The menu layer's own pass, which disables first, reaches the window's enabling.

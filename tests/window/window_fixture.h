@@ -12,20 +12,20 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QImage>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "app/app.h"
 #include "app/startup.h"
-#include "window/module_state.h"
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "tests/fixtures/dialogs_double.h"
 #include "tests/fixtures/program_fixture.h"
 #include "window/globals_window.h"
+#include "window/module_state.h"
 #include "window/window1.h"
 
 class MainWindowTest : public ProgramTest {

@@ -10,10 +10,10 @@
 
 #include <vector>
 
-#include "window/alert_window.h"
-#include "window/menu_bar.h"
 #include "platform/fonts.h"
 #include "tests/window/window_fixture.h"
+#include "window/alert_window.h"
+#include "window/menu_bar.h"
 
 namespace {
 
@@ -85,13 +85,20 @@ const Row kControls[] = {
 
 bool isKind(pf::Control* c, Kind k) {
   switch (k) {
-    case Kind::Field: return dynamic_cast<pf::TextField*>(c);
-    case Kind::Label: return dynamic_cast<pf::StaticText*>(c);
-    case Kind::Area: return dynamic_cast<pf::TextArea*>(c);
-    case Kind::Button: return dynamic_cast<pf::PushButton*>(c);
-    case Kind::Check: return dynamic_cast<pf::CheckBox*>(c);
-    case Kind::Canvas: return dynamic_cast<pf::Canvas*>(c);
-    case Kind::Timer: return dynamic_cast<pf::Timer*>(c);
+    case Kind::Field:
+      return dynamic_cast<pf::TextField*>(c);
+    case Kind::Label:
+      return dynamic_cast<pf::StaticText*>(c);
+    case Kind::Area:
+      return dynamic_cast<pf::TextArea*>(c);
+    case Kind::Button:
+      return dynamic_cast<pf::PushButton*>(c);
+    case Kind::Check:
+      return dynamic_cast<pf::CheckBox*>(c);
+    case Kind::Canvas:
+      return dynamic_cast<pf::Canvas*>(c);
+    case Kind::Timer:
+      return dynamic_cast<pf::Timer*>(c);
   }
   return false;
 }
@@ -186,11 +193,16 @@ TEST_F(MainWindowTest, LabelsCarryTheirTextsAlignmentsAndFonts) {
     Qt::Alignment align;
   };
   const LabelRow labels[] = {
-      {"CodeID", "Pharmacode", Qt::AlignLeft},   {"CodeTitle", "Code:", Qt::AlignLeft},
-      {"MagTitle", "Mag Factor:", Qt::AlignRight}, {"HeightTitle", "Height:", Qt::AlignRight},
-      {"GuardBarTitle", "BWA:", Qt::AlignRight},   {"MarginTitle", "Margin:", Qt::AlignRight},
-      {"MagScale", "%", Qt::AlignLeft},            {"HeightScale", "mm", Qt::AlignLeft},
-      {"GuardBarScale", "mic", Qt::AlignLeft},     {"MarginScale", "mm", Qt::AlignLeft},
+      {"CodeID", "Pharmacode", Qt::AlignLeft},
+      {"CodeTitle", "Code:", Qt::AlignLeft},
+      {"MagTitle", "Mag Factor:", Qt::AlignRight},
+      {"HeightTitle", "Height:", Qt::AlignRight},
+      {"GuardBarTitle", "BWA:", Qt::AlignRight},
+      {"MarginTitle", "Margin:", Qt::AlignRight},
+      {"MagScale", "%", Qt::AlignLeft},
+      {"HeightScale", "mm", Qt::AlignLeft},
+      {"GuardBarScale", "mic", Qt::AlignLeft},
+      {"MarginScale", "mm", Qt::AlignLeft},
   };
   for (const LabelRow& l : labels) {
     SCOPED_TRACE(l.name);
@@ -232,9 +244,9 @@ TEST_F(MainWindowTest, TabSkipsTheClosedEntriesAndReachesEntriesSixToEightLast) 
   EXPECT_EQ(tabWalk(*w, 1), (std::vector<std::string>{"DataEntry1", "MagText"}));
 
   for (int n = 2; n <= 8; ++n) field(entryFieldName(n)).setEnabled(true);
-  std::vector<std::string> want = {"DataEntry1", "DataEntry2", "DataEntry3",   "DataEntry4",
-                                   "DataEntry5", "MagText",    "HeightText",   "GuardBarText",
-                                   "DrawButton", "MarginText", "CheckBox1",    "DataEntry6",
+  std::vector<std::string> want = {"DataEntry1", "DataEntry2", "DataEntry3", "DataEntry4",
+                                   "DataEntry5", "MagText",    "HeightText", "GuardBarText",
+                                   "DrawButton", "MarginText", "CheckBox1",  "DataEntry6",
                                    "DataEntry7", "DataEntry8", "DataEntry1"};
   // Buttons and check boxes take the focus by Tab only where the platform lets them.
   std::erase_if(want, [&](const std::string& n) {
