@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   epstool libtiff-tools poppler-utils   # validators used by the tests
   clang libclang-rt-14-dev              # the settings-reader fuzzer
+  clang-format                          # the format check
   xvfb xauth              # a real window without a display
 )
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
