@@ -139,7 +139,7 @@ EpsOutcome PS_Standard(const engine::Document& doc,
 
   // The version goes into a comment twice: cut it as the settings block does,
   // so that both occurrences carry the same text and neither ends the comment.
-  const std::string_view versionText = CutAtLineEnd(version);
+  const std::string_view versionText = CutAtControl(version);
   const std::string cwText = num::Str(v.CW), htText = num::Str(v.Ht);
 
   std::string program;
@@ -154,7 +154,7 @@ EpsOutcome PS_Standard(const engine::Document& doc,
   line("%%BoundingBox: 0 0 " + wholePoints(v.CW) + " " + wholePoints(v.Ht));
   line("%%HiResBoundingBox: 0 0 " + cwText + " " + htText);
   line(kCreatorLine);
-  line(CutAtLineEnd(dateLine));
+  line(CutAtControl(dateLine));
   line("%%Version: " + std::string(versionText));
   // The settings block starts with the separator that ends this line.
   program += "%%DocumentProcessColors: Cyan Magenta Yellow Black";

@@ -26,8 +26,12 @@ uint8_t componentFromText(std::string_view text) {
 
 }  // namespace
 
-std::string_view CutAtLineEnd(std::string_view text) {
-  return text.substr(0, text.find_first_of("\r\n\f"));
+std::string_view CutAtControl(std::string_view text) {
+  const auto control = std::find_if(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+  return text.substr(0, size_t(control - text.begin()));
 }
 
 std::string PrefsOut(const engine::Document& doc, std::string_view version,
@@ -35,7 +39,7 @@ std::string PrefsOut(const engine::Document& doc, std::string_view version,
   const std::string separator = std::string(lineSeparator) + std::string(kPrefix);
   std::string out = separator;
   const auto value = [&](std::string_view v) {
-    out += CutAtLineEnd(v);
+    out += CutAtControl(v);
     out += separator;
   };
   for (const std::string& entry : doc.entries) value(entry);
@@ -67,7 +71,7 @@ engine::Document ParsePrefs(std::string_view bytes, std::string_view lineSeparat
   for (int k = 0; k < kValueCount && at != std::string_view::npos; ++k) {
     const size_t start = at + separator.size();
     at = k + 1 < kValueCount ? bytes.find(separator, start) : std::string_view::npos;
-    values[k] = CutAtLineEnd(bytes.substr(start, at == std::string_view::npos ? at : at - start));
+    values[k] = CutAtControl(bytes.substr(start, at == std::string_view::npos ? at : at - start));
   }
   const auto value = [&](int number) { return std::string(values[number - 1]); };
 

@@ -10,9 +10,11 @@
 
 namespace output {
 
-// `text` up to its first CR, LF or FF. PostScript ends a comment at any of
-// them, so a stored value holding one would run as program code.
-std::string_view CutAtLineEnd(std::string_view text);
+// `text` up to its first control character (a byte below 0x20, or DEL).
+// PostScript ends a comment at CR, LF or FF, so a stored value holding one
+// would run as program code; NUL, VT and the rest have no place in a value
+// and would reach every later save of the document.
+std::string_view CutAtControl(std::string_view text);
 
 // The block for `doc`: each of the 39 values preceded by `lineSeparator` and
 // "%%brmk ", the last one "Saved" with nothing after it. `version` is value 37.

@@ -190,11 +190,7 @@ TEST(SettingsReader, SurvivesHostileFiles) {
        std::string("\0\0\xC5\0", 4) + withValue(2, std::string("1\0"
                                                                "2",
                                                                3)),
-       [](const Document& d) {
-         EXPECT_EQ(d.entries[1], std::string("1\0"
-                                             "2",
-                                             3));
-       }},
+       [](const Document& d) { EXPECT_EQ(d.entries[1], "1"); }},
       {"cut inside a separator", std::string("\r%%brmk 4\r%%brm"),
        [](const Document& d) { EXPECT_EQ(d.entries[0], "4"); }},
       {"a separator alone", kSeparator, [](const Document& d) { EXPECT_EQ(d.entries[0], ""); }},
@@ -215,6 +211,46 @@ TEST(SettingsReader, SurvivesHostileFiles) {
     SCOPED_TRACE(c.name);
     const Document doc = read(c.bytes);
     c.check(doc);
+    expectNothingInjected(doc);
+  }
+}
+
+// A control byte ends a value wherever it stands, read from a file or typed:
+// what comes after it reaches neither the document nor the next save.
+TEST(SettingsBlock, ControlBytesEndEveryValue) {
+  const std::string controls[] = {std::string(1, '\0'), "\v", "\x7f", "\t", "\x1b", "\x01"};
+  const auto cut = [](std::string value, const std::string& control) {
+    return value.insert(value.size() > 1 ? 1 : value.size(), control + "9 quit");
+  };
+  for (const std::string& control : controls) {
+    SCOPED_TRACE(testing::PrintToString(control));
+    Document typed;
+    typed.entries = {"65534", "12", "3", "4", "5", "6", "7", "Grüße"};
+    typed.mag = "100", typed.height = "10", typed.bwa = "-5", typed.margin = "12.5";
+    Document expected = typed;
+    for (std::string& e : typed.entries) e = cut(e, control);
+    for (std::string* v : {&typed.mag, &typed.height, &typed.bwa, &typed.margin})
+      *v = cut(*v, control);
+    for (std::string& e : expected.entries) e = e.substr(0, 1);
+    for (std::string* v : {&expected.mag, &expected.height, &expected.bwa, &expected.margin})
+      *v = v->substr(0, 1);
+
+    const std::string written = output::PrefsOut(typed, cut("1.2.0", control), "\r");
+    EXPECT_EQ(written.find(control), std::string::npos);
+    EXPECT_EQ(fields(read(written)), fields(expected));
+    expectNothingInjected(read(written));
+
+    // The same bytes stored by someone else are cut on the way in.
+    std::vector<std::string> stored = startupValues();
+    for (int number : {1, 8, 33, 34, 35, 36, 37})
+      stored[number - 1] = cut(stored[number - 1] + "7", control);
+    const Document doc = read(block(stored));
+    EXPECT_EQ(doc.entries[0], "7");
+    EXPECT_EQ(doc.entries[7], "7");
+    EXPECT_EQ(doc.mag, "1");
+    EXPECT_EQ(doc.height, "1");
+    EXPECT_EQ(doc.bwa, "0");
+    EXPECT_EQ(doc.margin, "1");
     expectNothingInjected(doc);
   }
 }

@@ -225,6 +225,36 @@ TEST_F(OpenTest, ATruncatedDocumentGivesBackWhatItHolds) {
   EXPECT_TRUE(dialogs->errors.empty());
 }
 
+// Control bytes stored in a value by another program stop at the reader: the
+// fields hold what stands before them, and the next save writes clean lines.
+TEST_F(OpenTest, ControlBytesInStoredValuesReachNeitherTheFieldsNorTheNextSave) {
+  makeRichDocument();
+  save(path("rich.eps"));
+  const std::string saved = filetest::readFile(dir.filePath("rich.eps"));
+  for (const std::string& control :
+       {std::string(1, '\0'), std::string("\v"), std::string("\x7f")}) {
+    SCOPED_TRACE(testing::PrintToString(control));
+    std::string tampered = saved;
+    for (const std::string value : {"\r%%brmk 150\r", "\r%%brmk 12\r"}) {
+      const size_t at = tampered.find(value);
+      ASSERT_NE(at, std::string::npos);
+      tampered.insert(at + value.size() - 1, control + "(injected) print");
+    }
+    filetest::writeFile(dir.filePath("tampered.eps"), tampered);
+    backToStartup();
+    dialogs->openAnswer = path("tampered.eps");
+    w->_FileOpen_Action();
+    EXPECT_EQ(field("MagText").text(), "150");
+    EXPECT_EQ(field("MarginText").text(), "12");
+
+    save(path("again.eps"));
+    const std::string again = filetest::readFile(dir.filePath("again.eps"));
+    EXPECT_NE(again.find("\r%%brmk 150\r%%brmk 20\r"), std::string::npos);
+    EXPECT_NE(again.find("\r%%brmk 12\r"), std::string::npos);
+    EXPECT_EQ(again.find("injected"), std::string::npos);
+  }
+}
+
 // The template items: what happens to a template listed at start-up.
 struct TemplateCase {
   const char* what;
