@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <random>
+#include <utility>
 
 #include <QDir>
 #include <QFileInfo>
@@ -151,47 +153,152 @@ std::string writeTarget(const std::string& path) {
   }
 }
 
-// A new file beside `target` that no one else has opened, removed again
-// unless it was renamed into place.
-class TemporaryFile {
+// Tests set this to run, on any file system, what one without O_TMPFILE gets.
+std::atomic<bool> namedTemporaryOnly{false};
+
+// A hidden name of fixed length in `folder`: a name derived from the target's
+// would be too long for the longest names the file system allows.
+std::string hiddenName(const std::string& folder) {
+  static thread_local std::mt19937 random{std::random_device{}()};
+  char name[32];
+  std::snprintf(name, sizeof name, ".brindlemark-%08x", unsigned(random()));
+  return join(folder, name);
+}
+
+// The new content while it is written and until it stands at the target.
+// Where the file system allows, the file has no name at all until it is whole
+// and synced, so a write cut short, even by a kill, leaves nothing behind.
+// Elsewhere it is written under a hidden name in the target's folder, removed
+// again unless it was renamed into place.
+class NewFile {
  public:
-  TemporaryFile(const std::string& target, const std::string& shownPath) {
-    static thread_local std::mt19937 random{std::random_device{}()};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      char suffix[16];
-      std::snprintf(suffix, sizeof suffix, ".%08x", unsigned(random()));
-      name_ = target + suffix;
-      // 0666 as for any new file: the umask decides, as it would have for the target.
-      const int fd =
-          ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-      if (fd >= 0) {
-        fd_ = fd;
-        return;
-      }
-      if (errno != EEXIST) fail("Cannot write", shownPath, std::strerror(errno));
+  NewFile(const std::string& folder, const std::string& shownPath)
+      : folder_(folder), shown_(shownPath) {
+    // 0666 as for any new file: the umask decides, as it would have for the target.
+    if (!namedTemporaryOnly) {
+      fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd_ >= 0 && linkable()) return;
+      if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        fail("Cannot write", shown_, std::strerror(errno));
+      if (fd_ >= 0) ::close(fd_);
     }
-    fail("Cannot write", shownPath, std::strerror(EEXIST));
+    unnamed_ = false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      name_ = hiddenName(folder);
+      fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+      if (fd_ >= 0) return;
+      if (errno != EEXIST) break;
+    }
+    const int error = errno;
+    name_.clear();
+    fail("Cannot write", shown_, std::strerror(error));
   }
-  ~TemporaryFile() {
+  ~NewFile() {
     if (fd_ >= 0) ::close(fd_);
     if (!name_.empty()) ::unlink(name_.c_str());
   }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
 
   int fd() const { return fd_; }
-  const std::string& name() const { return name_; }
-  int close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) != 0 ? errno : 0;
+
+  // Puts the whole, synced file at `target`, over the file there if any.
+  void place(const std::string& target, bool replacing) {
+    // Where nothing stood, the file takes the target's name at once; a file
+    // that has taken it meanwhile is replaced as any other.
+    if (unnamed_ && !replacing && linkAs(target)) return;
+    // POSIX has no call that links a file over an existing name, so an unnamed
+    // file is linked to a hidden name and renamed over the target: even that
+    // first name comes only once the file is whole and synced.
+    if (unnamed_) {
+      std::string hidden;
+      for (int attempt = 0; !linkAs(hidden = hiddenName(folder_)); ++attempt)
+        if (attempt == 100) fail("Cannot write", shown_, std::strerror(EEXIST));
+      name_ = hidden;
+    } else if (::close(std::exchange(fd_, -1)) != 0) {
+      fail("Cannot write", shown_, std::strerror(errno));
+    }
+    if (::rename(name_.c_str(), target.c_str()) != 0)
+      fail("Cannot write", shown_, std::strerror(errno));
+    name_.clear();
   }
-  void keep() { name_.clear(); }
 
  private:
+  std::string proc() const { return "/proc/self/fd/" + std::to_string(fd_); }
+  // An unnamed file can be named only through /proc, which a sandbox may lack.
+  bool linkable() const {
+    struct stat st {};
+    return ::lstat(proc().c_str(), &st) == 0;
+  }
+  // False when something has that name already.
+  bool linkAs(const std::string& name) const {
+    if (::linkat(AT_FDCWD, proc().c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return true;
+    if (errno != EEXIST) fail("Cannot write", shown_, std::strerror(errno));
+    return false;
+  }
+
+  std::string folder_, shown_;
   int fd_ = -1;
-  std::string name_;
+  bool unnamed_ = true;
+  std::string name_;  // the hidden name, while there is one to remove
 };
+
+// The whole answer of a call that fills a buffer whose size it tells first;
+// the answer may grow between the two calls, hence the retries.
+template <class Call>
+std::optional<std::string> filled(Call call) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const ssize_t size = call(nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string buf(size_t(size), '\0');
+    const ssize_t n = call(buf.data(), buf.size());
+    if (n >= 0) return buf.substr(0, size_t(n));
+    if (errno != ERANGE) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The old file's extended attributes, on the new one. Our codes are left
+// out: the caller writes its own (a PDF written over an EPS document is no
+// EPS document). So are file capabilities: they were granted to the old
+// content, and the system itself drops them when a file is written. One this
+// user or this file system cannot set is left out too.
+void copyAttributes(const std::string& from, int fd) {
+  const char* path = from.c_str();
+  const auto names = filled([&](char* buf, size_t n) { return ::listxattr(path, buf, n); });
+  if (!names) return;
+  for (size_t at = 0; at < names->size(); at += std::strlen(names->c_str() + at) + 1) {
+    const char* name = names->c_str() + at;
+    if (!std::strcmp(name, kTypeAttribute) || !std::strcmp(name, kCreatorAttribute) ||
+        !std::strcmp(name, "security.capability"))
+      continue;
+    const auto value = filled([&](char* buf, size_t n) { return ::getxattr(path, name, buf, n); });
+    if (value) ::fsetxattr(fd, name, value->data(), value->size(), 0);
+  }
+}
+
+// What the replaced file had that a new one would not: its owner and group,
+// as far as this user may give them (root any, a user a group of their own),
+// its extended attributes, and its permission bits, set last because a change
+// of owner clears the set-user-ID and set-group-ID bits. Errno, or 0.
+int carryOver(int fd, const std::string& from, const struct stat& old) {
+  struct stat now {};
+  if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+      ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno == EPERM)
+    ::fchown(fd, uid_t(-1), old.st_gid);
+  copyAttributes(from, fd);
+  return ::fchmod(fd, old.st_mode & 07777) != 0 ? errno : 0;
+}
+
+// The folder's new entry is its own data: without this, a crash soon after
+// could lose the name, and the file with it.
+void syncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
 
 // Unbuffered, so that the call that fails is the one that says why.
 int writeAll(int fd, const std::string& bytes) {
@@ -205,11 +312,14 @@ int writeAll(int fd, const std::string& bytes) {
   return 0;
 }
 
-// What stands at the write target; nothing when there is nothing yet.
-std::optional<struct stat> existing(const std::string& target) {
+// What stands at the write target; nothing when there is nothing yet. Any
+// other failure (a name too long, a folder that is a file) would stop the
+// write too: it stops it here, before the bytes are written for nothing.
+std::optional<struct stat> existing(const std::string& target, const std::string& path) {
   struct stat st {};
-  if (::stat(target.c_str(), &st) != 0) return std::nullopt;
-  return st;
+  if (::stat(target.c_str(), &st) == 0) return st;
+  if (errno != ENOENT) fail("Cannot write", path, std::strerror(errno));
+  return std::nullopt;
 }
 
 void refuseAnythingButAFile(const std::string& path, const std::optional<struct stat>& st) {
@@ -223,7 +333,7 @@ struct WriteTarget {
 
 WriteTarget checkedTarget(const std::string& path) {
   WriteTarget t{writeTarget(path), std::nullopt};
-  t.old = existing(t.path);
+  t.old = existing(t.path, path);
   refuseAnythingButAFile(path, t.old);
   if (t.old && ::access(t.path.c_str(), W_OK) != 0)
     fail("Cannot write", path, std::strerror(errno));
@@ -261,18 +371,22 @@ void checkReplaceable(const std::string& path) { checkedTarget(path); }
 
 void writeAtomically(const std::string& path, const std::string& bytes) {
   const auto [target, old] = checkedTarget(path);
-  TemporaryFile tmp(target, path);
-  if (old && ::fchmod(tmp.fd(), old->st_mode & 07777) != 0)
-    fail("Cannot write", path, std::strerror(errno));
-  if (const int e = writeAll(tmp.fd(), bytes)) fail("Cannot write", path, std::strerror(e));
-  if (::fsync(tmp.fd()) != 0) fail("Cannot write", path, std::strerror(errno));
-  if (const int e = tmp.close()) fail("Cannot write", path, std::strerror(e));
+  const std::string folder = parentOf(target);
+  NewFile file(folder, path);
+  const auto check = [&path](int error) {
+    if (error) fail("Cannot write", path, std::strerror(error));
+  };
+  check(writeAll(file.fd(), bytes));
+  // After the bytes, which would clear set-ID bits (written by a user) and capabilities.
+  if (old) check(carryOver(file.fd(), target, *old));
+  check(::fsync(file.fd()) != 0 ? errno : 0);
   // Writing takes a while: whatever was swapped in meanwhile is not replaced either.
-  refuseAnythingButAFile(path, existing(target));
-  if (::rename(tmp.name().c_str(), target.c_str()) != 0)
-    fail("Cannot write", path, std::strerror(errno));
-  tmp.keep();
+  refuseAnythingButAFile(path, existing(target, path));
+  file.place(target, old.has_value());
+  syncFolder(folder);
 }
+
+void writeThroughNamedTemporaryForTests(bool on) { namedTemporaryOnly = on; }
 
 bool exists(const std::string& path) { return QFileInfo::exists(qs(path)); }
 bool isRegularFile(const std::string& path) { return QFileInfo(qs(path)).isFile(); }

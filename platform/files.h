@@ -43,12 +43,20 @@ std::string readAt(const std::string& path, int64_t offset, int64_t n);
 // file: the path, with its symbolic links followed, names something else
 // (a folder, a device, a FIFO), or an existing file there is read-only.
 void checkReplaceable(const std::string& path);
-// Writes the bytes through a temporary file beside the target and renames it
-// into place; the old file stays whole on failure. A symbolic link is followed:
-// the file it names is replaced, and the link stays. A replaced file keeps its
-// permission bits. Only a regular file is ever replaced (see checkReplaceable).
+// Writes the bytes to a new file in the target's folder that has no name until
+// it is whole and synced, then links it in place of the target; the old file
+// stays whole on failure, and a write cut short leaves nothing behind. A file
+// system without unnamed files gets a hidden temporary name instead, removed on
+// failure. A symbolic link is followed: the file it names is replaced, and the
+// link stays; so are the other hard links of a replaced file, which keep the
+// old content. A replaced file keeps its permission bits, its owner and group
+// as far as this user may set them, and its extended attributes but our codes.
+// Only a regular file is ever replaced (see checkReplaceable).
 // Throws IOException naming the file and the system's reason.
 void writeAtomically(const std::string& path, const std::string& bytes);
+// For tests: true makes writeAtomically write as it does where the file system
+// has no unnamed files, through a hidden temporary name; false is the usual way.
+void writeThroughNamedTemporaryForTests(bool on);
 
 bool exists(const std::string& path);
 bool isRegularFile(const std::string& path);

@@ -1,19 +1,26 @@
 // What the file layer does where the file system is not plain: links, kept
-// permission bits, a full disk, and a path swapped for a FIFO while it is read.
+// permission bits, owners and attributes, a full disk, and a path swapped for a
+// FIFO while it is read. What a write keeps is checked both ways a write can go:
+// through an unnamed file, and through a hidden temporary name, as on a file
+// system without unnamed files.
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <optional>
+#include <regex>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +41,10 @@ class SpecialFiles : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    files::writeThroughNamedTemporaryForTests(false);
+    fs::remove_all(dir);
+  }
   std::string path(const std::string& name) const { return (dir / name).string(); }
   void put(const std::string& name, const std::string& bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
@@ -47,10 +57,30 @@ class SpecialFiles : public ::testing::Test {
   std::vector<std::string> entries() const { return files::list(dir.string()); }
 };
 
-TEST_F(SpecialFiles, AReplacedFileKeepsItsPermissionBitsAndANewOneFollowsTheUmask) {
+enum class Way { Unnamed, NamedTemporary };
+std::string nameOf(Way way) { return way == Way::Unnamed ? "Unnamed" : "NamedTemporary"; }
+void PrintTo(Way way, std::ostream* os) { *os << nameOf(way); }
+void writeThrough(Way way) {
+  files::writeThroughNamedTemporaryForTests(way == Way::NamedTemporary);
+}
+const auto kBothWays = ::testing::Values(Way::Unnamed, Way::NamedTemporary);
+
+class BothWays : public SpecialFiles, public ::testing::WithParamInterface<Way> {
+ protected:
+  void SetUp() override {
+    SpecialFiles::SetUp();
+    writeThrough(GetParam());
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, BothWays, kBothWays,
+                         [](const auto& info) { return nameOf(info.param); });
+
+// The old content is longer than the new, so a file written in place would keep a tail.
+TEST_P(BothWays, AReplacedFileKeepsItsPermissionBitsAndANewOneFollowsTheUmask) {
   for (const mode_t mode : {0600, 0640, 0604, 0755}) {
     SCOPED_TRACE(mode);
-    put("doc.eps", "old");
+    put("doc.eps", "the old content");
     ASSERT_EQ(::chmod(path("doc.eps").c_str(), mode), 0);
     files::writeAtomically(path("doc.eps"), "new");
     EXPECT_EQ(files::readAll(path("doc.eps")), "new");
@@ -72,11 +102,13 @@ struct LinkCase {
   friend void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class WriteThroughLinks : public SpecialFiles, public ::testing::WithParamInterface<LinkCase> {};
+class WriteThroughLinks : public SpecialFiles,
+                          public ::testing::WithParamInterface<std::tuple<LinkCase, Way>> {};
 
 // The file a link names is replaced and the links stay as they were.
 TEST_P(WriteThroughLinks, ReplacesTheFileTheLinkNamesAndKeepsTheLink) {
-  const LinkCase& c = GetParam();
+  const auto& [c, way] = GetParam();
+  writeThrough(way);
   fs::create_directory(dir / "sub");
   put("sub/doc.eps", "old");
   auto pointsTo = [this](const std::string& to) {
@@ -97,62 +129,146 @@ TEST_P(WriteThroughLinks, ReplacesTheFileTheLinkNamesAndKeepsTheLink) {
 
 INSTANTIATE_TEST_SUITE_P(
     Links, WriteThroughLinks,
-    ::testing::Values(
-        LinkCase{"ToAFile", {{"link.eps", "sub/doc.eps"}}, "link.eps", "sub/doc.eps"},
-        LinkCase{"ThroughTwoLinks", {{"one", "sub/doc.eps"}, {"two", "one"}}, "two", "sub/doc.eps"},
-        LinkCase{"Absolute", {{"abs", "/sub/doc.eps"}}, "abs", "sub/doc.eps"},
-        LinkCase{"ToNothingYet", {{"link.eps", "sub/new.eps"}}, "link.eps", "sub/new.eps"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            LinkCase{"ToAFile", {{"link.eps", "sub/doc.eps"}}, "link.eps", "sub/doc.eps"},
+            LinkCase{
+                "ThroughTwoLinks", {{"one", "sub/doc.eps"}, {"two", "one"}}, "two", "sub/doc.eps"},
+            LinkCase{"Absolute", {{"abs", "/sub/doc.eps"}}, "abs", "sub/doc.eps"},
+            LinkCase{"ToNothingYet", {{"link.eps", "sub/new.eps"}}, "link.eps", "sub/new.eps"}),
+        kBothWays),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + nameOf(std::get<1>(info.param));
+    });
 
-// Each way the disk can be full: the message says why, and the old file and
-// the folder are as they were.
-struct FullDiskCase {
-  const char* name;
-  const char* reason;
-  friend void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+// A replace gives the name a new file: another hard link of the old one keeps
+// the old content, and each name is then a file of its own.
+TEST_P(BothWays, AReplacedFileWithAnotherHardLinkLeavesThatLinkTheOldContent) {
+  put("doc.eps", "old");
+  fs::create_hard_link(dir / "doc.eps", dir / "other.eps");
+
+  files::writeAtomically(path("doc.eps"), "new");
+
+  EXPECT_EQ(files::readAll(path("doc.eps")), "new");
+  EXPECT_EQ(files::readAll(path("other.eps")), "old");
+  EXPECT_EQ(fs::hard_link_count(dir / "doc.eps"), 1u);
+  EXPECT_EQ(fs::hard_link_count(dir / "other.eps"), 1u);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"doc.eps", "other.eps"}));
+}
+
+std::optional<std::string> attributeOf(const std::string& file, const char* name) {
+  char value[256];
+  const ssize_t n = ::getxattr(file.c_str(), name, value, sizeof value);
+  return n < 0 ? std::nullopt : std::optional<std::string>(std::string(value, size_t(n)));
+}
+
+// The set-group-ID bit shows that the bits are set after the owner, whose change clears it.
+TEST_P(BothWays, AReplacedFileKeepsItsOwnerGroupAndAttributesButNotOurCodesNorCapabilities) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
+  const std::string doc = path("doc.eps");
+  put("doc.eps", "old");
+  ASSERT_EQ(::chown(doc.c_str(), 4321, 8765), 0);
+  ASSERT_EQ(::chmod(doc.c_str(), 02751), 0);
+  ASSERT_EQ(::setxattr(doc.c_str(), "user.note", "kept", 4, 0), 0);
+  ASSERT_EQ(::setxattr(doc.c_str(), "trusted.brindlemark.note", "", 0, 0), 0);
+  ASSERT_TRUE(files::setCodes(doc, "TEXT", "ttxt"));
+  // A file capability (version 2: CAP_NET_BIND_SERVICE permitted) belongs to
+  // the old content only.
+  // A sandbox without CAP_SETFCAP cannot set one; the rest is checked all the same.
+  const unsigned char capability[20] = {0, 0, 0, 0x02, 0, 0x04};
+  const bool hadCapability =
+      ::setxattr(doc.c_str(), "security.capability", capability, sizeof capability, 0) == 0;
+
+  files::writeAtomically(doc, "new");
+
+  struct stat st {};
+  ASSERT_EQ(::stat(doc.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 8765u);
+  EXPECT_EQ(st.st_mode & 07777, 02751u);
+  EXPECT_EQ(attributeOf(doc, "user.note"), "kept");
+  EXPECT_EQ(attributeOf(doc, "trusted.brindlemark.note"), "");
+  if (hadCapability) {
+    EXPECT_EQ(attributeOf(doc, "security.capability"), std::nullopt);
+  }
+  EXPECT_EQ(files::typeCode(doc), std::nullopt);
+  EXPECT_EQ(files::creatorCode(doc), std::nullopt);
+  EXPECT_EQ(files::readAll(doc), "new");
+  EXPECT_EQ(entries(), std::vector<std::string>{"doc.eps"});
+}
+
+// Writes and attribute changes in the folder, in order, as inotify reports them.
+struct FolderEvent {
+  uint32_t mask;
+  std::string name;
 };
+std::vector<FolderEvent> eventsWhile(const fs::path& folder, const std::function<void()>& act) {
+  const int in = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(in, 0);
+  EXPECT_GE(
+      ::inotify_add_watch(in, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB), 0);
+  act();
+  std::vector<FolderEvent> events;
+  alignas(inotify_event) char buf[1 << 16];
+  for (ssize_t n; (n = ::read(in, buf, sizeof buf)) > 0;) {
+    for (const char* p = buf; p < buf + n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(p);
+      events.push_back({e->mask, e->len ? e->name : ""});
+      p += sizeof *e + e->len;
+    }
+  }
+  ::close(in);
+  return events;
+}
 
-class FullDisk : public SpecialFiles, public ::testing::WithParamInterface<FullDiskCase> {};
+// A name appears in the folder only for a file already whole: on the unnamed
+// way no byte and no attribute is written once the target's name or a short
+// hidden one has appeared. The named way writes under its hidden name, which
+// shows that the check sees such writes. (inotify names a write to an unnamed
+// file after a pseudo-name, even once it is linked: the order is what counts.)
+TEST_P(BothWays, NoNameInTheFolderHoldsAFileStillBeingWritten) {
+  put("doc.eps", "old");
+  const std::regex hidden(R"(\.brindlemark-[0-9a-f]{8})");
+  for (const char* target : {"doc.eps", "fresh.eps"}) {
+    SCOPED_TRACE(target);
+    const auto events =
+        eventsWhile(dir, [&] { files::writeAtomically(path(target), std::string(100000, 'x')); });
+    bool named = false, writtenOnceNamed = false;
+    for (const FolderEvent& e : events) {
+      if (e.mask & (IN_CREATE | IN_MOVED_TO)) {
+        EXPECT_TRUE(e.name == target || std::regex_match(e.name, hidden)) << e.name;
+        named = true;
+      } else {
+        writtenOnceNamed = writtenOnceNamed || named;
+      }
+    }
+    EXPECT_TRUE(named);
+    EXPECT_EQ(writtenOnceNamed, GetParam() == Way::NamedTemporary);
+  }
+  EXPECT_EQ(entries(), (std::vector<std::string>{"doc.eps", "fresh.eps"}));
+}
 
-TEST_P(FullDisk, TheWriteFailsWithTheSystemsReasonAndLeavesTheOldFileWhole) {
+// A full disk: the message says why, and the old file and the folder are as
+// they were. (A write past the file-size limit is tested through the
+// program's own start-up, which keeps SIGXFSZ from killing it: see
+// tests/app/process_test.cpp.)
+TEST_F(SpecialFiles, AFullDiskFailsTheWriteWithTheSystemsReasonAndLeavesTheOldFileWhole) {
   const std::string folder = path("disk");
   fs::create_directory(folder);
-  std::optional<testdisk::SmallDisk> disk;
-  rlimit oldLimit{};
-  ::getrlimit(RLIMIT_FSIZE, &oldLimit);
-  void (*oldHandler)(int) = SIG_DFL;
-  if (std::string(GetParam().name) == "Tmpfs") {
-    disk.emplace(folder, 16 * 1024);
-    if (!disk->mounted()) GTEST_SKIP() << disk->whyNot();
-  }
+  testdisk::SmallDisk disk(folder, 16 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
   const std::string doc = folder + "/doc.eps";
   std::ofstream(doc, std::ios::binary) << "old contents";
-  if (!disk) {
-    // A write past the limit fails with EFBIG, even for root, once SIGXFSZ is ignored.
-    oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = oldLimit;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  }
   std::string message;
   try {
     files::writeAtomically(doc, std::string(1 << 20, 'x'));
   } catch (const pf::IOException& e) {
     message = e.what();
   }
-  if (!disk) {
-    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-    std::signal(SIGXFSZ, oldHandler);
-  }
-  EXPECT_EQ(message, "Cannot write \"" + doc + "\": " + GetParam().reason);
+  EXPECT_EQ(message, "Cannot write \"" + doc + "\": No space left on device");
   EXPECT_EQ(files::readAll(doc), "old contents");
   EXPECT_EQ(files::list(folder), std::vector<std::string>{"doc.eps"});
 }
-
-INSTANTIATE_TEST_SUITE_P(Ways, FullDisk,
-                         ::testing::Values(FullDiskCase{"Tmpfs", "No space left on device"},
-                                           FullDiskCase{"WriteLimit", "File too large"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // A socket cannot even be opened for reading: the reason given is what it is,
 // not the open's own words.

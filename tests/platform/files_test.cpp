@@ -1,8 +1,6 @@
 // Whole-file reading and atomic writing, folder listing, type and creator codes.
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -74,21 +72,6 @@ TEST_F(PlatformFiles, AnAtomicWriteReplacesTheFileWhole) {
   put("doc.eps", "old");
   files::writeAtomically(path("doc.eps"), std::string("new\0\r\n", 6));
   EXPECT_EQ(files::readAll(path("doc.eps")), std::string("new\0\r\n", 6));
-  EXPECT_EQ(files::list(dir.string()), std::vector<std::string>{"doc.eps"});
-}
-
-// A write that fails half-way (the file-size limit stops it even for root).
-TEST_F(PlatformFiles, AWriteThatFailsLeavesTheOldFileWholeAndNoTemporaryFile) {
-  put("doc.eps", "old contents");
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  EXPECT_THROW(files::writeAtomically(path("doc.eps"), std::string(100000, 'x')), pf::IOException);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  EXPECT_EQ(files::readAll(path("doc.eps")), "old contents");
   EXPECT_EQ(files::list(dir.string()), std::vector<std::string>{"doc.eps"});
 }
 

@@ -1,9 +1,14 @@
 // Save As: the default name, a document that real EPS readers accept, its
-// codes, and that a failed save never costs the user the file already there.
+// codes, names up to the longest the file system allows, what a replaced file
+// keeps, and that a failed save never costs the user the file already there.
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <tuple>
 
 #include "tests/window/files_fixture.h"
 
@@ -182,6 +187,113 @@ TEST_F(FilesTest, SaveAsIntoAReadOnlyFolderLeavesTheOldFileWhole) {
   ::chmod(dir.path().toLocal8Bit().constData(), 0755);
   expectOneErrorNaming("label.eps");
   EXPECT_EQ(filetest::readFile(QString::fromStdString(target)), "the old document\n");
+  EXPECT_EQ(folderEntries(), QStringList{"label.eps"});
+}
+
+// Saves go the way the file system allows, through an unnamed file, or as they
+// go where there are none, through a hidden temporary name.
+enum class Way { Unnamed, NamedTemporary };
+std::string nameOf(Way way) { return way == Way::Unnamed ? "Unnamed" : "NamedTemporary"; }
+void PrintTo(Way way, std::ostream* os) { *os << nameOf(way); }
+
+template <class Param>
+class SaveWay : public FilesTest, public ::testing::WithParamInterface<Param> {
+ protected:
+  void writeThrough(Way way) {
+    pf::files::writeThroughNamedTemporaryForTests(way == Way::NamedTemporary);
+  }
+  void TearDown() override {
+    pf::files::writeThroughNamedTemporaryForTests(false);
+    FilesTest::TearDown();
+  }
+};
+
+// The name's length in bytes, whether a file stands there already, and the way.
+using LongName = std::tuple<size_t, bool, Way>;
+class SaveUnderALongName : public SaveWay<LongName> {};
+
+// No temporary name may grow with the target's: the longest names must save too.
+TEST_P(SaveUnderALongName, SavesTheDocumentAndLeavesThatFileAlone) {
+  const auto [length, replacing, way] = GetParam();
+  writeThrough(way);
+  setEntries({"123"});
+  pressDraw();
+  const std::string name = std::string(length - 4, 'n') + ".eps";
+  const std::string file = path(name);
+  if (replacing) filetest::writeFile(QString::fromStdString(file), std::string(1 << 16, 'x'));
+  dialogs->saveAnswer = file;
+
+  w->_FileSave_Action();
+
+  EXPECT_TRUE(dialogs->errors.empty()) << dialogs->errors.front();
+  const std::string bytes = filetest::readFile(QString::fromStdString(file));
+  EXPECT_TRUE(bytes.starts_with(kDosEpsMagic));
+  EXPECT_TRUE(bytes.ends_with("%%EOF"));
+  EXPECT_EQ(pf::files::typeCode(file), "EPSF");
+  EXPECT_EQ(folderEntries(), QStringList{QString::fromStdString(name)});
+}
+
+std::string longNameCase(const ::testing::TestParamInfo<LongName>& info) {
+  return std::to_string(std::get<0>(info.param)) +
+         (std::get<1>(info.param) ? "_Replacing_" : "_New_") + nameOf(std::get<2>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveUnderALongName,
+    ::testing::Combine(::testing::Values(size_t{246}, size_t{250}, size_t{255}), ::testing::Bool(),
+                       ::testing::Values(Way::Unnamed, Way::NamedTemporary)),
+    longNameCase);
+
+class SaveBothWays : public SaveWay<Way> {
+ protected:
+  void SetUp() override {
+    SaveWay<Way>::SetUp();
+    writeThrough(GetParam());
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, SaveBothWays, ::testing::Values(Way::Unnamed, Way::NamedTemporary),
+                         [](const auto& info) { return nameOf(info.param); });
+
+TEST_P(SaveBothWays, ANameLongerThanTheFileSystemAllowsFailsWithItsReason) {
+  setEntries({"123"});
+  pressDraw();
+  const std::string name = std::string(252, 'n') + ".eps";
+  dialogs->saveAnswer = path(name);
+
+  w->_FileSave_Action();
+
+  ASSERT_NO_FATAL_FAILURE(expectOneErrorNaming(name));
+  EXPECT_NE(dialogs->errors[0].find(std::strerror(ENAMETOOLONG)), std::string::npos)
+      << dialogs->errors[0];
+  EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(' ').toStdString();
+}
+
+// The user's note on the file stays; the old file's codes give way to ours.
+TEST_P(SaveBothWays, SaveAsOverAFileKeepsItsOwnerGroupAndNoteAndWritesOurCodes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
+  setEntries({"123"});
+  pressDraw();
+  const std::string file = path("label.eps");
+  filetest::writeFile(QString::fromStdString(file), "the old document\n");
+  ASSERT_EQ(::chown(file.c_str(), 4321, 8765), 0);
+  ASSERT_EQ(::setxattr(file.c_str(), "user.note", "for the printer", 15, 0), 0);
+  ASSERT_TRUE(pf::files::setCodes(file, "TEXT", "ttxt"));
+  dialogs->saveAnswer = file;
+
+  w->_FileSave_Action();
+
+  EXPECT_TRUE(dialogs->errors.empty()) << dialogs->errors.front();
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 8765u);
+  char note[64];
+  const ssize_t n = ::getxattr(file.c_str(), "user.note", note, sizeof note);
+  EXPECT_EQ(std::string(note, size_t(std::max<ssize_t>(n, 0))), "for the printer");
+  EXPECT_EQ(pf::files::typeCode(file), "EPSF");
+  EXPECT_EQ(pf::files::creatorCode(file), "KTVP");
+  EXPECT_TRUE(filetest::readFile(QString::fromStdString(file)).starts_with(kDosEpsMagic));
   EXPECT_EQ(folderEntries(), QStringList{"label.eps"});
 }
 
