@@ -1,5 +1,10 @@
 #include "platform/converter.h"
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
@@ -33,13 +38,25 @@ struct Run {
   bool cancelled = false;
   bool succeeded = false;  // ended by itself with exit code 0
   bool crashed = false;
-  QString error;      // why it did not start
-  QByteArray output;  // the first bytes of its output
+  QString error;  // why it did not start
+  ConverterOutput output;
 };
 
-void keep(QByteArray& kept, const QByteArray& chunk) {
-  const qsizetype room = kConverterOutputKept - kept.size();
-  if (room > 0) kept.append(chunk.left(room));
+void keep(ConverterOutput& kept, const QByteArray& chunk) {
+  kept.add({chunk.constData(), size_t(chunk.size())});
+}
+
+// The kernel kills the converter when its parent goes, however it goes. The
+// signal follows the thread that started the converter, which is the GUI
+// thread, as long-lived as the program. A parent that had already gone when
+// the converter asked for it is no longer its parent. Runs between fork and
+// exec, so it makes only async-signal-safe calls.
+void dieWithTheProgram(QProcess& proc) {
+  const pid_t parent = ::getpid();
+  proc.setChildProcessModifier([parent] {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+  });
 }
 
 QProgressDialog* makeProgressDialog() {
@@ -63,6 +80,7 @@ Run run(const QString& program, const QStringList& arguments) {
   QProcess proc;
   proc.setProcessChannelMode(QProcess::MergedChannels);
   proc.setStandardInputFile(QProcess::nullDevice());
+  dieWithTheProgram(proc);
   QEventLoop loop;
   QTimer showLater, killLater;
   showLater.setSingleShot(true);
@@ -146,10 +164,11 @@ ConverterResult convertToPdfWith(const std::string& program, const std::string& 
   // A failed or stopped run can leave a blank or partial PDF behind; it is no result.
   QFile::remove(qs(pdfPath));
   if (r.cancelled) return {false, "The PDF file was not made: the conversion was cancelled.", true};
-  const QString output = QString::fromLocal8Bit(r.output).trimmed();
-  const std::string why = !output.isEmpty() ? ss(output)
-                          : r.crashed       ? "Ghostscript stopped unexpectedly."
-                                            : "Ghostscript could not convert \"" + psPath + "\".";
+  std::string output;
+  for (const std::string& line : r.output.lines()) output += (output.empty() ? "" : "\n") + line;
+  const std::string why = !output.empty() ? output
+                          : r.crashed     ? "Ghostscript stopped unexpectedly."
+                                          : "Ghostscript could not convert \"" + psPath + "\".";
   return {false, "The PDF file could not be made: " + why};
 }
 

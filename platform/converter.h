@@ -1,10 +1,13 @@
 // The PostScript-to-PDF converter: Ghostscript, run as a separate process
 // while the program's event loop goes on, so a converter that hangs never
 // freezes the window. A conversion that takes longer than a moment shows a
-// progress dialog, modal to the front window, whose Cancel stops it.
+// progress dialog, modal to the front window, whose Cancel stops it. The
+// converter never outlives the program, however the program ends.
 #pragma once
 
 #include <string>
+
+#include "platform/converter_output.h"
 
 namespace pf {
 
@@ -19,16 +22,14 @@ struct ConverterResult {
 inline constexpr int kConverterDialogDelayMs = 500;
 // How long a cancelled converter has to end before it is killed.
 inline constexpr int kConverterKillDelayMs = 1000;
-// How much of the converter's output is kept for the message: its first
-// bytes. The rest is read as it arrives and dropped.
-inline constexpr int kConverterOutputKept = 2048;
 
 // Makes pdfPath from psPath with Ghostscript, found on the PATH.
 ConverterResult convertToPdfWithGhostscript(const std::string& psPath, const std::string& pdfPath);
 
 // The same with `program`, which takes Ghostscript's arguments. Returns once
 // the program has ended; until then no menu command can start. A run that
-// fails or is cancelled leaves no PDF behind.
+// fails or is cancelled leaves no PDF behind. The program is killed when
+// this process ends, even by SIGKILL.
 ConverterResult convertToPdfWith(const std::string& program, const std::string& psPath,
                                  const std::string& pdfPath);
 

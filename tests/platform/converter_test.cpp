@@ -1,8 +1,13 @@
 // The converter run by stand-ins for Ghostscript (small shell scripts that
 // take its arguments): the window's event loop goes on while it runs, its
-// progress dialog cancels it, its output is kept to a few kilobytes, and a
-// failed or cancelled run leaves no PDF.
+// progress dialog cancels it, a failure's message shows a few short lines of
+// its output, and a failed or cancelled run leaves no PDF. (That it ends with
+// the program is tested through the program itself, in tests/app.)
 #include <sys/resource.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -30,6 +35,18 @@ constexpr bool kPeakMemoryMeansKept = true;
 
 using convtest::ProgressDialogWatch;
 using convtest::standIn;
+using namespace std::literals;
+
+constexpr std::string_view kFailed = "The PDF file could not be made: ";
+
+// The lines of the converter's output that a failure's message shows.
+std::vector<std::string> shownLines(const std::string& message) {
+  EXPECT_TRUE(message.starts_with(kFailed)) << message;
+  std::vector<std::string> lines;
+  std::stringstream rest(message.substr(kFailed.size()));
+  for (std::string line; std::getline(rest, line);) lines.push_back(line);
+  return lines;
+}
 
 class Converter : public pftest::PlatformGui {
  protected:
@@ -108,9 +125,9 @@ TEST_F(Converter, AQuitDuringTheConversionEndsItAsACancelDoes) {
   EXPECT_FALSE(convtest::processAlive(pidFile()));
 }
 
-// Output is read as it comes and only its first bytes are kept, so a converter
-// that writes without end costs no memory.
-TEST_F(Converter, AFloodOfOutputKeepsOnlyItsFirstBytes) {
+// Output is read as it comes and only the lines to show are kept, so a
+// converter that writes without end costs no memory.
+TEST_F(Converter, AFloodOfOutputKeepsOnlyItsLastLines) {
   constexpr long kFlood = 128l << 20;
   const std::string program =
       script("gs", "yes 'flood line' | head -c " + std::to_string(kFlood) + "\nexit 3\n");
@@ -123,9 +140,11 @@ TEST_F(Converter, AFloodOfOutputKeepsOnlyItsFirstBytes) {
   ::getrusage(RUSAGE_SELF, &after);
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.cancelled);
-  EXPECT_TRUE(r.message.starts_with("The PDF file could not be made: flood line\nflood line"))
-      << r.message.substr(0, 80);
-  EXPECT_LE(r.message.size(), size_t(pf::kConverterOutputKept) + 40);
+  const std::vector<std::string> shown = shownLines(r.message);
+  ASSERT_EQ(shown.size(), size_t(pf::kConverterLinesShown)) << r.message.substr(0, 200);
+  // The flood stops part-way through a line, which shows as its last.
+  for (const std::string& line : shown) EXPECT_TRUE("flood line"s.starts_with(line)) << line;
+  EXPECT_EQ(shown.front(), "flood line");
   if (kPeakMemoryMeansKept) {
     EXPECT_LT((after.ru_maxrss - before.ru_maxrss) * 1024l, kFlood / 2)
         << "kilobytes: " << after.ru_maxrss;
@@ -192,6 +211,116 @@ TEST_F(Converter, AProgramThatCannotStartIsReported) {
   EXPECT_FALSE(r.cancelled);
   EXPECT_TRUE(r.message.starts_with("The PDF file cannot be made: ")) << r.message;
   EXPECT_FALSE(pf::converterRunning());
+}
+
+// Ghostscript's report of an error runs to many lines, on both its outputs;
+// the message shows the line that names the error and those right after it.
+TEST_F(Converter, ALongErrorReportShowsTheErrorLineAndTheFewAfterIt) {
+  const auto lines = [](const char* word) {
+    return "awk 'BEGIN { for (i = 0; i < 1000; i++) printf \"%s %d %0200d\\n\", ARGV[1], i, 0 }' "s +
+           word;
+  };
+  const std::string program = script("gs", convtest::kLeavesPartialPdf + lines("before") + "\n" +
+                                               "echo 'Error: /syntaxerror in --token--' >&2\n" +
+                                               lines("after") + " >&2\nexit 1\n");
+
+  const pf::ConverterResult r = pf::convertToPdfWith(program, ps, pdf);
+
+  EXPECT_FALSE(r.ok);
+  const std::vector<std::string> shown = shownLines(r.message);
+  ASSERT_EQ(shown.size(), size_t(pf::kConverterLinesShown)) << r.message;
+  EXPECT_EQ(shown[0], "Error: /syntaxerror in --token--");
+  for (size_t i = 1; i < shown.size(); ++i) {
+    const std::string line = "after " + std::to_string(i - 1) + " " + std::string(200, '0');
+    EXPECT_EQ(shown[i], line.substr(0, pf::kConverterLineChars));
+  }
+  EXPECT_FALSE(pf::files::exists(pdf));
+}
+
+struct OutputCase {
+  const char* name;
+  std::vector<std::string> chunks;  // the output, as it arrives
+  std::vector<std::string> shown;
+};
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+
+class ConverterOutputLines : public ::testing::TestWithParam<OutputCase> {};
+
+// The same lines show however the output is cut as it arrives: in the case's
+// chunks, all at once or byte by byte.
+TEST_P(ConverterOutputLines, AreTheSameHoweverTheOutputArrives) {
+  const OutputCase& c = GetParam();
+  pf::ConverterOutput inChunks, atOnce, byteByByte;
+  std::string whole;
+  for (const std::string& chunk : c.chunks) {
+    inChunks.add(chunk);
+    whole += chunk;
+  }
+  atOnce.add(whole);
+  for (const char& byte : whole) byteByByte.add({&byte, 1});
+
+  EXPECT_EQ(inChunks.lines(), c.shown);
+  EXPECT_EQ(atOnce.lines(), c.shown);
+  EXPECT_EQ(byteByByte.lines(), c.shown);
+}
+
+const std::string k119(119, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConverterOutputLines,
+    ::testing::Values(
+        OutputCase{"FromTheErrorLine",
+                   {"GPL Ghostscript 10.00.0\nnoise\nError: /undefined in foo\nOperand stack:\n"
+                    "   --nostringval--\nExecution stack:\n   %interp_exit\nDictionary stack:\n"
+                    "   --dict:729--\n"},
+                   {"Error: /undefined in foo", "Operand stack:", "--nostringval--",
+                    "Execution stack:", "%interp_exit"}},
+        OutputCase{"ALaterErrorLineStartsNothing",
+                   {"Error: first\n1\n2\nError: second\n3\n4\n"},
+                   {"Error: first", "1", "2", "Error: second", "3"}},
+        OutputCase{"WithoutAnErrorLineTheLastLines",
+                   {"one\ntwo\nerror: not Ghostscript's\nErrors: none\nthree\nfour"},
+                   {"two", "error: not Ghostscript's", "Errors: none", "three", "four"}},
+        OutputCase{"FewerLinesThanShown", {"only\n"}, {"only"}},
+        OutputCase{"NothingButBlanks", {"", " \n\t\r\n\x1b\n"}, {}},
+        OutputCase{"BlankAndSpaceOnlyLinesAreSkipped",
+                   {"\n  \nbefore\n\n\t \t\nError: x\n\n \x01\x02 \n   next   \n\n \n"},
+                   {"Error: x", "next"}},
+        OutputCase{"EveryLineEnd", {"a\rb\r\nc\n\rd\r\r\ne"}, {"a", "b", "c", "d", "e"}},
+        OutputCase{"ALongLineIsCut",
+                   {std::string(300, 'x') + "\nnext\n"},
+                   {std::string(120, 'x'), "next"}},
+        OutputCase{"AnErrorPastTheCutCounts",
+                   {"before\n" + std::string(150, '-') + "Error: late\nafter\n"},
+                   {std::string(120, '-'), "after"}},
+        OutputCase{
+            "AnErrorAfterAFalseStartCounts", {"before\nErrError: twice\n"}, {"ErrError: twice"}},
+        OutputCase{"TheCutKeepsWholeCharacters",
+                   {k119 + "\u00e9zz\n" + k119 + "\U0001F600b\n" + k119.substr(1) +
+                    "\u20ac\u20ac\u20ac\n"},
+                   {k119 + "\u00e9", k119 + "\U0001F600", k119.substr(1) + "\u20ac\u20ac"}},
+        OutputCase{"ControlCharactersAreDropped",
+                   {"a\0b"s + "\x1b[31mred\x1b[0m\x7f!\xc2\x9b\v\f\tend\xc2\x85\n"},
+                   {"ab[31mred[0m! end"}},
+        OutputCase{"BytesOfNoCharacterReadAsReplacements",
+                   {"\xffok\xe2\x82x \x9b \xe2\x82"},
+                   {"\ufffdok\ufffd\ufffdx \ufffd \ufffd\ufffd"}},
+        OutputCase{"SplitAtAwkwardPlaces",
+                   {"noise\nErr", "or: /undef", "ined in x\r", "\nnext \xe2\x82", "\xac", " line\r",
+                    "", "\n\xf0\x9f", "\x98", "\x80 end"},
+                   {"Error: /undefined in x", "next \u20ac line", "\U0001F600 end"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What shows before the output is over is what the output so far gives, and
+// looking does not disturb what comes next.
+TEST(ConverterOutput, ShowsTheUnfinishedLineAndGoesOnWithIt) {
+  pf::ConverterOutput out;
+  out.add("Error: /undefined in fo");
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"Error: /undefined in fo"});
+  out.add("o \xe2\x82");
+  EXPECT_EQ(out.lines(), std::vector<std::string>{"Error: /undefined in foo \ufffd\ufffd"});
+  out.add("\xac\nnext");
+  EXPECT_EQ(out.lines(), (std::vector<std::string>{"Error: /undefined in foo \u20ac", "next"}));
 }
 
 }  // namespace
