@@ -1,5 +1,8 @@
 #include "platform/application.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "platform/internal.h"
 #include "platform/menu.h"
 #include "platform/picture.h"
+#include "platform/signals.h"
 
 #ifndef BRM_VERSION_MAJOR
 #error "BRM_VERSION_MAJOR comes from the build"
@@ -48,6 +52,76 @@ void registerShutdown() {
   shutdownRegistered = true;
   qAddPostRoutine(shutdown);
 }
+
+// Qt ends a program that finds no display with abort() (a core dump), after
+// lines meant for whoever packaged it. While the QApplication is made, its
+// messages are held back: a fatal one becomes one line that says what is
+// wrong, and exit status 1; otherwise they go on as they came.
+class StartingQt {
+ public:
+  explicit StartingQt(const char* argv0) {
+    program() = argv0 && *argv0 ? std::filesystem::path(argv0).filename().string() : "brindlemark";
+    held().clear();
+    previous_ = qInstallMessageHandler(hold);
+  }
+  ~StartingQt() {
+    qInstallMessageHandler(previous_);
+    for (const Held& m : held()) {
+      QMessageLogger log(m.file.c_str(), m.line, m.function.c_str(), m.category.c_str());
+      if (m.type == QtDebugMsg)
+        log.debug("%s", m.text.c_str());
+      else if (m.type == QtInfoMsg)
+        log.info("%s", m.text.c_str());
+      else if (m.type == QtWarningMsg)
+        log.warning("%s", m.text.c_str());
+      else
+        log.critical("%s", m.text.c_str());
+    }
+    held().clear();
+  }
+  StartingQt(const StartingQt&) = delete;
+  StartingQt& operator=(const StartingQt&) = delete;
+
+ private:
+  struct Held {
+    QtMsgType type;
+    std::string file, function, category, text;
+    int line;
+  };
+  static std::vector<Held>& held() {
+    static std::vector<Held> messages;
+    return messages;
+  }
+  static std::string& program() {
+    static std::string name;
+    return name;
+  }
+
+  static std::string why(const QString& fatal) {
+    if (!fatal.contains(QLatin1String("platform plugin")))
+      return detail::ss(fatal.section(QLatin1Char('\n'), 0, 0));
+    const char* display = std::getenv("DISPLAY");
+    return std::string("there is no display to open the window on (DISPLAY is ") +
+           (display && *display ? "\"" + std::string(display) + "\"" : std::string("not set")) +
+           "); start it in a desktop session, or under xvfb-run";
+  }
+
+  static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+      held().push_back(
+          {type, context.file ? context.file : "", context.function ? context.function : "",
+           context.category ? context.category : "default", detail::ss(text), context.line});
+      return;
+    }
+    const std::string line = program() + ": cannot start: " + why(text) + "\n";
+    const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    (void)written;
+    // Nothing of the program has started: there is nothing to save or close.
+    ::_exit(1);
+  }
+
+  QtMessageHandler previous_ = nullptr;
+};
 
 }  // namespace
 
@@ -97,11 +171,17 @@ void Application::quit(int code) {
 std::optional<int> Application::requestedExit() { return exitAsked; }
 
 int runApplication(int argc, char** argv, const std::function<void()>& startup) {
+  ignoreFileSizeSignal();
+  std::optional<StartingQt> starting(std::in_place, argc > 0 ? argv[0] : nullptr);
   QApplication qapp(argc, argv);
+  starting.reset();
   // Windows do not end the program by closing: the program quits when it means to.
   QApplication::setQuitOnLastWindowClosed(false);
   registerShutdown();
   exitAsked.reset();
+  // A request to stop from outside ends the program as Quit does, through the
+  // event loop, so that a running conversion is stopped and its files removed.
+  const TerminationSignals stopRequests([](int sig) { Application::quit(128 + sig); });
 
   auto failed = [](const std::string& what) {
     std::cerr << "Start-up failed: " << what << std::endl;

@@ -1,0 +1,42 @@
+// The Unix signals that would otherwise end the program without a word, or
+// without its clean-up: a write past the file-size limit (SIGXFSZ), and the
+// requests to stop from the session, a terminal or a service manager
+// (SIGTERM, SIGINT, SIGHUP).
+#pragma once
+
+#include <csignal>
+#include <functional>
+
+class QSocketNotifier;
+
+namespace pf {
+
+// While an object lives, SIGTERM, SIGINT and SIGHUP call `onSignal` from the
+// event loop, never from the signal handler itself: the handler only writes
+// the signal's number into a pipe that a socket notifier watches. A second
+// signal of a kind that arrives before the first was handled ends the
+// process the default way, so a program whose loop is stuck still stops.
+// One object at a time; the destructor puts the earlier handlers back.
+class TerminationSignals {
+ public:
+  explicit TerminationSignals(std::function<void(int signal)> onSignal);
+  ~TerminationSignals();
+  TerminationSignals(const TerminationSignals&) = delete;
+  TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+  // The signals handled.
+  static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+ private:
+  void deliver();
+  std::function<void(int)> onSignal_;
+  int pipe_[2] = {-1, -1};
+  QSocketNotifier* notifier_ = nullptr;
+};
+
+// Ignores SIGXFSZ for the rest of the process, so that a write past the
+// file-size limit fails with EFBIG and the user reads why, instead of the
+// program being killed with the document unsaved.
+void ignoreFileSizeSignal();
+
+}  // namespace pf

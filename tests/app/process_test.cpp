@@ -1,0 +1,298 @@
+// The program as a process among others: stopped by a signal, killed in the
+// middle of a save, held to a file-size limit, started without a display.
+// Each case runs the real program (or the real program with a scripted user,
+// driven_program.cpp) in a child process with the dispositions a shell gives.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/child_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using childtest::Child;
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// What the program's conversions leave in TMPDIR (Qt may keep a runtime folder there).
+std::set<std::string> conversionFolders(const fs::path& tmp) {
+  std::set<std::string> names;
+  for (const std::string& n : namesIn(tmp))
+    if (n.starts_with("brindlemark")) names.insert(n);
+  return names;
+}
+
+// Gone, or a zombie that no one has reaped yet.
+bool processGone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return true;
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z';
+}
+
+bool goneWithin(pid_t pid, int seconds) {
+  for (int i = 0; i < seconds * 50; ++i) {
+    if (processGone(pid)) return true;
+    ::usleep(20000);
+  }
+  return processGone(pid);
+}
+
+std::string describe(int status) {
+  if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+class ProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/brm-process-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root = pattern;
+    docs = root / "docs";
+    tmp = root / "tmp";
+    tools = root / "tools";
+    for (const fs::path& p : {docs, tmp, tools, root / "runtime"}) fs::create_directory(p);
+    fs::permissions(root / "runtime", fs::perms::owner_all);
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  // A stand-in for Ghostscript that writes its pid and sleeps, as a
+  // conversion that takes long does.
+  void sleepingConverter() {
+    const fs::path gs = tools / "gs";
+    std::ofstream(gs) << "#!/bin/sh\necho $$ > '" << (root / "gs.pid").string()
+                      << "'\nexec sleep 60\n";
+    fs::permissions(gs, fs::perms::owner_all);
+  }
+  pid_t converterPid() {
+    pid_t pid = 0;
+    for (int i = 0; i < 1000 && pid == 0; ++i) {
+      std::ifstream(root / "gs.pid") >> pid;
+      if (pid == 0) ::usleep(20000);
+    }
+    return pid;
+  }
+
+  Child::Options options() const {
+    Child::Options o;
+    o.env["TMPDIR"] = tmp.string();
+    o.env["QT_QPA_PLATFORM"] = "offscreen";
+    o.env["XDG_RUNTIME_DIR"] = (root / "runtime").string();
+    return o;
+  }
+  Child::Options withStandInConverter() const {
+    Child::Options o = options();
+    o.env["PATH"] = tools.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin");
+    return o;
+  }
+
+  static std::vector<std::string> driven(const std::string& command, const fs::path& target = {}) {
+    std::vector<std::string> args{BRM_DRIVEN_PROGRAM, command};
+    if (!target.empty()) args.push_back(target.string());
+    return args;
+  }
+
+  fs::path root, docs, tmp, tools;
+};
+
+struct StopCase {
+  const char* name;
+  int signal;
+  bool converting;
+};
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class StopRequest : public ProcessTest, public ::testing::WithParamInterface<StopCase> {};
+
+// A request to stop ends the program through its event loop as Quit does; a
+// conversion that runs is stopped as Cancel stops it, and its private folder goes.
+TEST_P(StopRequest, EndsTheProgramAndEverythingItStarted) {
+  const StopCase& c = GetParam();
+  if (c.converting) sleepingConverter();
+  Child child(c.converting ? driven("export", docs / "label.pdf") : driven("idle"),
+              c.converting ? withStandInConverter() : options());
+  ASSERT_TRUE(child.waitForOutput("ready", 30)) << child.output();
+  const pid_t converter = c.converting ? converterPid() : 0;
+  if (c.converting) {
+    ASSERT_GT(converter, 0) << "the converter never started\n" << child.output();
+  }
+
+  ASSERT_EQ(::kill(child.pid(), c.signal), 0);
+  const std::optional<int> status = child.wait(20);
+  ASSERT_TRUE(status) << "the program did not end\n" << child.output();
+  EXPECT_EQ(describe(*status), "exit " + std::to_string(128 + c.signal)) << child.output();
+  if (c.converting) {
+    EXPECT_TRUE(goneWithin(converter, 5)) << "the converter outlived the program";
+    EXPECT_EQ(child.output().find("error:"), std::string::npos) << child.output();
+  }
+  EXPECT_EQ(conversionFolders(tmp), std::set<std::string>{}) << "a conversion was left in TMPDIR";
+  EXPECT_EQ(namesIn(docs), std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopRequest,
+                         ::testing::Values(StopCase{"TermWhileIdle", SIGTERM, false},
+                                           StopCase{"IntWhileIdle", SIGINT, false},
+                                           StopCase{"HupWhileIdle", SIGHUP, false},
+                                           StopCase{"TermDuringAConversion", SIGTERM, true},
+                                           StopCase{"IntDuringAConversion", SIGINT, true},
+                                           StopCase{"HupDuringAConversion", SIGHUP, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A program whose event loop is stuck cannot act on a request to stop; a
+// second request of the same kind ends it as if nothing handled the signal.
+TEST_F(ProcessTest, ASecondRequestEndsAFrozenProgramAtOnce) {
+  Child child(driven("frozen"), options());
+  ASSERT_TRUE(child.waitForOutput("ready", 30)) << child.output();
+  ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
+  EXPECT_FALSE(child.wait(1)) << "a frozen program cannot have quit through its loop";
+  ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
+  const std::optional<int> status = child.wait(10);
+  ASSERT_TRUE(status) << child.output();
+  EXPECT_EQ(describe(*status), "signal " + std::to_string(SIGTERM));
+}
+
+// Killed outright, the program cannot clean up, but the converter it started
+// goes with it rather than running on under init.
+TEST_F(ProcessTest, TheConverterDiesWithAKilledProgram) {
+  sleepingConverter();
+  Child child(driven("export", docs / "label.pdf"), withStandInConverter());
+  ASSERT_TRUE(child.waitForOutput("ready", 30)) << child.output();
+  const pid_t converter = converterPid();
+  ASSERT_GT(converter, 0) << child.output();
+  ASSERT_EQ(::kill(child.pid(), SIGKILL), 0);
+  ASSERT_TRUE(child.wait(20));
+  EXPECT_TRUE(goneWithin(converter, 5)) << "the converter outlived the program";
+}
+
+struct WriteCase {
+  const char* name;
+  const char* command;
+  bool replaces;  // an older file stands at the target
+};
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+const WriteCase kWriteCases[] = {{"SaveAsNewFile", "save-as", false},
+                                 {"SaveAsOverAFile", "save-as", true},
+                                 {"ExportNewFile", "export", false},
+                                 {"ExportOverAFile", "export", true}};
+
+std::string writeCaseName(const ::testing::TestParamInfo<WriteCase>& info) {
+  return info.param.name;
+}
+
+class KilledWrite : public ProcessTest, public ::testing::WithParamInterface<WriteCase> {};
+
+// Killed once the new bytes are written and before they have a name: the
+// folder is as it was, with no temporary file beside the target.
+TEST_P(KilledWrite, LeavesTheFolderAsItWas) {
+  const WriteCase& c = GetParam();
+  const fs::path target = docs / (std::string("label.") + (c.command[0] == 's' ? "eps" : "pdf"));
+  if (c.replaces) std::ofstream(target) << "old contents";
+  Child::Options o = options();
+  o.env["BRM_KILL_AT_SYNC_IN"] = docs.string();
+  Child child(driven(c.command, target), o);
+  const std::optional<int> status = child.wait(60);
+  ASSERT_TRUE(status) << child.output();
+  ASSERT_EQ(describe(*status), "signal " + std::to_string(SIGKILL))
+      << "the write was never reached\n"
+      << child.output();
+  if (c.replaces) {
+    EXPECT_EQ(namesIn(docs), std::set<std::string>{target.filename().string()});
+    EXPECT_EQ(readFile(target), "old contents");
+  } else {
+    EXPECT_EQ(namesIn(docs), std::set<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, KilledWrite, ::testing::ValuesIn(kWriteCases), writeCaseName);
+
+class FileSizeLimit : public ProcessTest, public ::testing::WithParamInterface<WriteCase> {};
+
+// A write past the file-size limit fails with the system's reason; the
+// program goes on, the user is told, and nothing of the write stays.
+TEST_P(FileSizeLimit, FailsWithAMessageAndLeavesNothing) {
+  const WriteCase& c = GetParam();
+  const fs::path target = docs / (std::string("label.") + (c.command[0] == 's' ? "eps" : "pdf"));
+  if (c.replaces) std::ofstream(target) << "old contents";
+  Child::Options o = options();
+  // Large enough for the program's start-up, too small for any document.
+  o.fileSizeLimit = 2048;
+  Child child(driven(c.command, target), o);
+  const std::optional<int> status = child.wait(60);
+  ASSERT_TRUE(status) << child.output();
+  EXPECT_EQ(describe(*status), "exit 0") << child.output();
+  EXPECT_NE(child.output().find("error: "), std::string::npos) << child.output();
+  // Save As names the target; Export names its own file, the first it writes.
+  const std::string named = c.command[0] == 's' ? "Cannot write \"" + target.string() + "\""
+                                                : "\"label.pdf\" was not exported: Cannot write";
+  EXPECT_NE(child.output().find(named + ""), std::string::npos) << child.output();
+  EXPECT_NE(child.output().find("File too large"), std::string::npos) << child.output();
+  EXPECT_NE(child.output().find("done"), std::string::npos) << child.output();
+  if (c.replaces) {
+    EXPECT_EQ(namesIn(docs), std::set<std::string>{target.filename().string()});
+    EXPECT_EQ(readFile(target), "old contents");
+  } else {
+    EXPECT_EQ(namesIn(docs), std::set<std::string>{});
+  }
+  EXPECT_EQ(conversionFolders(tmp), std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, FileSizeLimit, ::testing::ValuesIn(kWriteCases), writeCaseName);
+
+struct NoDisplayCase {
+  const char* name;
+  std::map<std::string, std::optional<std::string>> env;
+  const char* shown;  // how the line names the display
+};
+void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
+
+class NoDisplay : public ProcessTest, public ::testing::WithParamInterface<NoDisplayCase> {};
+
+// Started where no window can be shown, the program says so in one line and
+// exits with status 1, rather than aborting with a core dump.
+TEST_P(NoDisplay, SaysSoInOneLineAndExitsWithStatusOne) {
+  Child::Options o = options();
+  o.env = {{"QT_QPA_PLATFORM", std::nullopt},
+           {"DISPLAY", std::nullopt},
+           {"WAYLAND_DISPLAY", std::nullopt},
+           {"XDG_SESSION_TYPE", std::nullopt},
+           {"TMPDIR", tmp.string()}};
+  for (const auto& [k, v] : GetParam().env) o.env[k] = v;
+  Child child({BRM_PROGRAM}, o);
+  const std::optional<int> status = child.wait(30);
+  ASSERT_TRUE(status) << child.output();
+  EXPECT_EQ(describe(*status), "exit 1") << child.output();
+  const std::string& out = child.output();
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  EXPECT_TRUE(out.starts_with("brindlemark: cannot start: there is no display")) << out;
+  EXPECT_NE(out.find(GetParam().shown), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, NoDisplay,
+    ::testing::Values(
+        NoDisplayCase{"NothingSet", {}, "DISPLAY is not set"},
+        NoDisplayCase{"ADisplayNoOneServes", {{"DISPLAY", ":4093"}}, "DISPLAY is \":4093\""},
+        NoDisplayCase{"X11AskedFor", {{"QT_QPA_PLATFORM", "xcb"}}, "DISPLAY is not set"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
