@@ -108,11 +108,43 @@ void Graphics::drawPicture(const Picture& pic, int x, int y, int w, int h, int s
   }
 }
 
+namespace {
+
+// A caution sign in vector strokes, `side` pixels square at (x, y): sharp at
+// any pixel ratio.
+void paintCautionSign(QPainter& p, QPointF at, qreal side) {
+  const qreal u = side / 32;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.translate(at);
+  p.scale(u, u);
+  const QPolygonF triangle({QPointF(16, 2), QPointF(30.5, 29), QPointF(1.5, 29)});
+  p.setPen(QPen(QColor(60, 60, 60), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(QColor(255, 210, 0));
+  p.drawPolygon(triangle);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  p.drawRoundedRect(QRectF(14.5, 10, 3, 11), 1.5, 1.5);
+  p.drawEllipse(QRectF(14.5, 23, 3, 3));
+  p.restore();
+}
+
+}  // namespace
+
 void Graphics::drawCautionIcon(int x, int y) {
-  const int size = 48;
   const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-  const QImage img = icon.pixmap(size, size).toImage();
-  surface_->paint([=](QPainter& p) { p.drawImage(QPointF(x, y), img); });
+  const QSize size = icon.actualSize(QSize(48, 48));
+  // Made at the pixel ratio of what it is drawn on. Where the desktop has no
+  // art with that many pixels (the built-in sign is a 32-pixel image), the
+  // sign is drawn in strokes instead of doubling its pixels.
+  surface_->paint([=](QPainter& p) {
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QPixmap art = icon.pixmap(size, ratio);
+    if (art.width() >= qRound(size.width() * ratio))
+      p.drawPixmap(QRectF(QPointF(x, y), QSizeF(size)), art, QRectF(art.rect()));
+    else
+      paintCautionSign(p, QPointF(x, y), size.width());
+  });
 }
 
 Color Graphics::pixel(int x, int y) const { return surface_->pixel(x, y); }

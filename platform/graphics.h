@@ -68,8 +68,9 @@ class Graphics {
   void drawPicture(const Picture& p, int x, int y);
   // The source rectangle (sx, sy, sw, sh) of p scaled into (x, y, w, h).
   void drawPicture(const Picture& p, int x, int y, int w, int h, int sx, int sy, int sw, int sh);
-  // Draws the style's standard warning icon, 48 pixels square, at (x, y), so
-  // that the caution sign matches the desktop's own alerts.
+  // Draws the style's standard warning icon, at most 48 pixels square, at
+  // (x, y), so that the caution sign matches the desktop's own alerts; at the
+  // pixel ratio of the surface.
   void drawCautionIcon(int x, int y);
 
   Color pixel(int x, int y) const;

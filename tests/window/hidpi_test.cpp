@@ -15,6 +15,7 @@
 #include "output/doseps.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/window/window_fixture.h"
+#include "window/alert_window.h"
 #include "window/module_state.h"
 
 namespace {
@@ -188,6 +189,38 @@ TEST_F(HiDpiMainWindow, CanvasesDrawAtTwiceThePixelsAndThePreviewAndTiffStayTheS
   // 2 x 2 device pixels exactly, never blurred by smoothing.
   ASSERT_EQ(one.arrow.size(), QSize(16, 16));
   EXPECT_EQ(plain(two.arrow), doubled(w->DrawRaiseUp()->toImage()));
+}
+
+// Device pixels of the image that differ from the others of their 2 x 2 block:
+// none where a picture of ordinary pixels was doubled.
+int finerThanDoubled(const QImage& img, const QRect& area) {
+  const QImage p = plain(img);
+  int finer = 0;
+  for (int y = area.top(); y + 1 <= area.bottom(); y += 2)
+    for (int x = area.left(); x + 1 <= area.right(); x += 2) {
+      const QRgb c = rgb(p, x, y);
+      finer += rgb(p, x + 1, y) != c || rgb(p, x, y + 1) != c || rgb(p, x + 1, y + 1) != c;
+    }
+  return finer;
+}
+
+// The alert sheet's caution sign is made at the screen's pixels, not made at
+// ordinary ones and doubled.
+TEST_F(HiDpiMainWindow, TheCautionSignIsDrawnAtTheScreensPixels) {
+  putOn(w->host(), kDouble);
+  showAlert("Numbers Only Please!");
+  AlertWindow* sheet = pf::Window::findOpen<AlertWindow>();
+  ASSERT_NE(sheet, nullptr);
+  putOn(sheet->host(), kDouble);
+  pf::Canvas& icon = sheet->find<pf::Canvas>("Canvas1");
+  icon.refresh(true);
+  QCoreApplication::processEvents();
+  const QImage img = icon.image();
+  ASSERT_EQ(img.devicePixelRatio(), 2.0);
+  // The sign stands at (8, 0), 48 canvas pixels on a side.
+  EXPECT_GT(finerThanDoubled(img, QRect(16, 0, 96, 96)), 0);
+  sheet->close();
+  QCoreApplication::processEvents();
 }
 
 }  // namespace
