@@ -1,16 +1,21 @@
 #include "platform/dialogs.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include "platform/errors.h"
@@ -32,6 +37,14 @@ std::unique_ptr<Dialogs>& current() {
 }
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+// The front window's widget, so that a dialog stands over the document it
+// acts on (and goes with it) instead of in the middle of the screen.
+QWidget* frontWindowWidget() {
+  if (const Window* front = Window::front())
+    if (QWidget* host = detail::existingHost(*front)) return host;
+  return QApplication::activeWindow();
+}
 
 // The type's extensions without their dots (".eps", or several separated by
 // ";", "," or blanks).
@@ -107,19 +120,64 @@ class PainterSurface : public Surface {
   int w_, h_;
 };
 
+std::string toFile(const std::string& path) { return " to \"" + path + "\""; }
+
+// A new file is made in its folder: a folder that is missing or cannot be
+// written is better said before the page is drawn than after.
+void checkFolderFor(const std::string& path) {
+  const QFileInfo file(qs(path));
+  if (file.exists() || file.isSymLink()) return;  // what stands there was checked already
+  const QFileInfo folder(file.absolutePath());
+  const char* why = !folder.isDir()        ? "there is no such folder"
+                    : !folder.isWritable() ? "its folder cannot be written"
+                                           : nullptr;
+  if (why) throw IOException("The printer could not be started" + toFile(path) + ": " + why + ".");
+}
+
+// Qt's printer opens its output file itself, as it begins: a FIFO would hold
+// that open for ever, a device would take the PDF, and a file would be cut
+// short by a print that fails. So a print to a file goes to a private PDF
+// first and reaches the chosen path the way a saved document does: refused
+// there unless it names a regular file, and renamed into place only whole.
+class PrintFile {
+ public:
+  explicit PrintFile(QPrinter& printer) : chosen_(checked(ss(printer.outputFileName()))) {
+    if (!folder_.isValid())
+      throw IOException("The printer could not be started" + toFile(chosen_) + ": " +
+                        ss(folder_.errorString()) + ".");
+    printer.setOutputFileName(folder_.filePath(QStringLiteral("page.pdf")));
+  }
+  const std::string& chosen() const { return chosen_; }
+  void deliver() {
+    files::writeAtomically(chosen_,
+                           files::readAll(ss(folder_.filePath(QStringLiteral("page.pdf")))));
+  }
+
+ private:
+  static std::string checked(const std::string& path) {
+    files::checkReplaceable(path);
+    checkFolderFor(path);
+    return path;
+  }
+  std::string chosen_;
+  QTemporaryDir folder_;  // made once the chosen path passed
+};
+
 class PrinterJob : public PrintJob {
  public:
   explicit PrinterJob(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
     printer_->setResolution(72);
     printer_->setFullPage(true);
-    // A printer that cannot start (a print-to-file path that cannot be
-    // written, a printer that went away) must not look like a printed page.
+    if (!printer_->outputFileName().isEmpty()) file_ = std::make_unique<PrintFile>(*printer_);
+    // A printer that cannot start (a printer that went away) must not look
+    // like a printed page.
     if (!painter_.begin(printer_.get()))
       throw IOException("The printer could not be started" + target() + ".");
     const QRect page = printer_->pageLayout().fullRectPoints();
     graphics_ = std::make_unique<Graphics>(
         std::make_shared<PainterSurface>(painter_, page.width(), page.height()));
   }
+  // A print to a file that did not finish leaves the chosen file as it was.
   ~PrinterJob() override {
     graphics_.reset();
     if (painter_.isActive()) painter_.end();
@@ -129,17 +187,40 @@ class PrinterJob : public PrintJob {
     graphics_.reset();
     if (painter_.isActive() && !painter_.end())
       throw IOException("The page could not be printed" + target() + ".");
+    if (file_) std::exchange(file_, nullptr)->deliver();
   }
 
  private:
-  std::string target() const {
-    const QString file = printer_->outputFileName();
-    return file.isEmpty() ? std::string() : " to \"" + file.toStdString() + "\"";
-  }
+  std::string target() const { return file_ ? toFile(file_->chosen()) : std::string(); }
   std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<PrintFile> file_;
   QPainter painter_;
   std::unique_ptr<Graphics> graphics_;
 };
+
+// When Print is pressed, Qt's dialog tries its output file by opening it: a
+// FIFO would hold that open, and the window with it, for ever, and a device
+// would be opened for writing. What Save As refuses is refused first, with the
+// dialog left up for another name; Qt's own checks (the question before a file
+// is replaced) follow. A dialog not built as this expects is left as Qt made it.
+void refuseWhatSaveAsRefuses(QPrintDialog& dlg) {
+  auto* buttons = dlg.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+  auto* file = dlg.findChild<QLineEdit*>(QStringLiteral("filename"));
+  if (!buttons || !file ||
+      !QObject::disconnect(buttons, SIGNAL(accepted()), &dlg, SLOT(_q_checkFields())))
+    return;
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&dlg, file] {
+    if (file->isEnabled() && !file->text().isEmpty()) {
+      try {
+        files::checkReplaceable(ss(file->text()));
+      } catch (const IOException& e) {
+        QMessageBox::warning(&dlg, dlg.windowTitle(), qs(e.what()));
+        return;
+      }
+    }
+    QMetaObject::invokeMethod(&dlg, "_q_checkFields");
+  });
+}
 
 class QtDialogs : public Dialogs {
   QString lastFolder_;  // of the last file chosen in a file dialog in this run
@@ -175,7 +256,8 @@ class QtDialogs : public Dialogs {
 
   std::unique_ptr<PrintJob> print() override {
     auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-    QPrintDialog dlg(printer.get(), nullptr);
+    QPrintDialog dlg(printer.get(), frontWindowWidget());
+    refuseWhatSaveAsRefuses(dlg);
     if (dlg.exec() != QDialog::Accepted) return nullptr;
     return std::make_unique<PrinterJob>(std::move(printer));
   }

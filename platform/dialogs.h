@@ -16,12 +16,14 @@ class Graphics;
 struct FileType;
 
 // A printer page whose coordinates are points (72 per inch), top left (0, 0) at
-// the page's corner. The page is printed by finish(), or when the job is destroyed.
+// the page's corner. The page is printed by finish(). A job destroyed unfinished
+// still sends its page to a printer, but leaves a file it was to print to as it was.
 class PrintJob {
  public:
   virtual ~PrintJob() = default;
   virtual Graphics& page() = 0;
-  // Sends the page to the printer; throws IOException when that fails.
+  // Sends the page to the printer, or puts the whole PDF in place of the file
+  // printed to; throws IOException when that fails.
   virtual void finish() {}
 };
 
@@ -42,7 +44,8 @@ class Dialogs {
     return saveFile(type, defaultName);
   }
   virtual std::optional<std::string> openFile(const FileType& type) = 0;
-  // The print dialog; nullptr when cancelled.
+  // The print dialog; nullptr when cancelled. A print to a file is refused,
+  // before anything is drawn, where Save As would refuse to write.
   virtual std::unique_ptr<PrintJob> print() = 0;
   // Throws IOException when no browser could be started.
   virtual void openUrl(const std::string& url) = 0;
@@ -58,8 +61,8 @@ Dialogs& dialogs();
 void setDialogs(std::unique_ptr<Dialogs> d);
 std::unique_ptr<Dialogs> makeQtDialogs();
 
-// A print job that writes its page to a PDF file instead of a printer (what
-// the real print dialog's job does, without the dialog; for tests).
+// The job the real print dialog gives for "Print to File (PDF)" with this
+// path, without the dialog (for tests).
 std::unique_ptr<PrintJob> makePdfPrintJob(const std::string& pdfPath);
 
 }  // namespace pf

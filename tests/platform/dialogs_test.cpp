@@ -1,8 +1,12 @@
 // The real converter (Ghostscript) and the printer page, without any dialog.
+#include <unistd.h>
+
 #include <QTemporaryDir>
 
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "tests/fixtures/special_files.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace {
@@ -61,8 +65,113 @@ TEST_F(PlatformGui, APrinterPageIsMeasuredInPointsFromItsCorner) {
     pf::Graphics& page = job->page();
     EXPECT_TRUE(page.width() == 595 || page.width() == 612) << page.width();  // A4 or Letter
     page.fillRect(50, 50, 100, 20);
+    job->finish();
   }
   EXPECT_EQ(pf::files::readPrefix(pdf, 4), "%PDF");
+}
+
+// A print to a file, with the system's temporary folder a private one, so
+// that what the job leaves there shows.
+class PrintToFile : public PlatformGui {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid() && tmp.isValid());
+    hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    PlatformGui::SetUp();
+  }
+  void TearDown() override {
+    PlatformGui::TearDown();
+    if (hadTmp)
+      qputenv("TMPDIR", oldTmp);
+    else
+      qunsetenv("TMPDIR");
+  }
+  std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+  std::vector<std::string> folder() const {
+    return testtools::folderState(dir.path().toStdString());
+  }
+  std::vector<std::string> temporaries() const {
+    return testtools::folderState(tmp.path().toStdString());
+  }
+
+  QTemporaryDir dir, tmp;
+  bool hadTmp = false;
+  QByteArray oldTmp;
+};
+
+// The page is drawn elsewhere: until finish() the old file is whole and is
+// the same file; then a new one, all of it, takes its name.
+TEST_F(PrintToFile, AnOldFileStaysWholeWhileThePageIsDrawnThenIsReplacedWhole) {
+  const std::string pdf = path("page.pdf");
+  testtools::writeFile(pdf, "the old document\n");
+  const ino_t oldInode = testtools::inodeOf(pdf);
+  const std::vector<std::string> before = folder();
+
+  std::unique_ptr<pf::PrintJob> job = pf::makePdfPrintJob(pdf);
+  job->page().fillRect(50, 50, 100, 20);
+  EXPECT_EQ(folder(), before);
+  EXPECT_EQ(testtools::readFile(pdf), "the old document\n");
+  job->finish();
+
+  EXPECT_NE(testtools::inodeOf(pdf), oldInode);
+  const std::string printed = testtools::readFile(pdf);
+  EXPECT_TRUE(printed.starts_with("%PDF")) << printed.substr(0, 20);
+  EXPECT_NE(printed.find("%%EOF"), std::string::npos) << "the PDF is cut short";
+  job.reset();
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+struct UnfinishedCase {
+  const char* name;
+  bool oldFile;
+};
+void PrintTo(const UnfinishedCase& c, std::ostream* os) { *os << c.name; }
+
+class UnfinishedPrint : public PrintToFile, public ::testing::WithParamInterface<UnfinishedCase> {};
+
+// The drawing threw, say: what was printed so far reaches no file.
+TEST_P(UnfinishedPrint, LeavesThePathAsItWasAndNoTemporary) {
+  const std::string pdf = path("page.pdf");
+  if (GetParam().oldFile) testtools::writeFile(pdf, "the old document\n");
+  const std::vector<std::string> before = folder();
+  {
+    std::unique_ptr<pf::PrintJob> job = pf::makePdfPrintJob(pdf);
+    job->page().fillRect(50, 50, 100, 20);
+  }
+  EXPECT_EQ(folder(), before);
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, UnfinishedPrint,
+                         ::testing::Values(UnfinishedCase{"OverAnOldFile", true},
+                                           UnfinishedCase{"ToANewFile", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The chosen path was checked as the job began; what stands there when the
+// page is done is checked again, and a FIFO there now is not opened either.
+TEST_F(PrintToFile, AFifoPutInPlaceOfTheFileWhileDrawingIsNotWritten) {
+  const std::string pdf = path("page.pdf");
+  testtools::writeFile(pdf, "the old document\n");
+  std::unique_ptr<pf::PrintJob> job = pf::makePdfPrintJob(pdf);
+  job->page().fillRect(50, 50, 100, 20);
+  ASSERT_EQ(::unlink(pdf.c_str()), 0);
+  const testtools::FifoWatch fifo(pdf);
+  ASSERT_TRUE(fifo.made());
+  const std::vector<std::string> before = folder();
+
+  try {
+    job->finish();
+    ADD_FAILURE() << "printed into a FIFO";
+  } catch (const pf::IOException& e) {
+    EXPECT_NE(std::string(e.what()).find("\"" + pdf + "\": it is not a regular file"),
+              std::string::npos)
+        << e.what();
+  }
+  job.reset();
+  EXPECT_EQ(folder(), before);
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }
 
 }  // namespace

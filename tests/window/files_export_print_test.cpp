@@ -1,11 +1,15 @@
 // Export to PDF through Ghostscript and Print: the PDF stands under the chosen
 // name and nowhere else, a failed conversion changes nothing on disk, and the
 // printed code stands at (50, 50) at its nominal size.
+#include <unistd.h>
+
+#include <optional>
 #include <regex>
 
 #include <QFileInfo>
 
 #include "numtext/numtext.h"
+#include "tests/fixtures/special_files.h"
 #include "tests/window/files_fixture.h"
 
 namespace {
@@ -210,3 +214,134 @@ TEST_F(PrintTest, APrinterThatCannotStartIsReported) {
   EXPECT_NE(dialogs->errors.front().find("printer"), std::string::npos) << dialogs->errors.front();
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path("no-such-folder/page.pdf"))));
 }
+
+namespace {
+
+// File > Print to a file through the program's own print job, with the
+// system's temporary folder a private one, so that what the job leaves there shows.
+class PrintToFileTest : public PrintTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    PrintTest::SetUp();
+    setEntries({"123"});
+    dialogs->realPrinter = true;
+  }
+  void TearDown() override {
+    PrintTest::TearDown();
+    if (hadTmp)
+      qputenv("TMPDIR", oldTmp);
+    else
+      qunsetenv("TMPDIR");
+  }
+  std::vector<std::string> folder() const {
+    return testtools::folderState(dir.path().toStdString());
+  }
+  std::vector<std::string> temporaries() const {
+    return testtools::folderState(tmp.path().toStdString());
+  }
+
+  QTemporaryDir tmp;
+  bool hadTmp = false;
+  QByteArray oldTmp;
+};
+
+enum class Node { Fifo, Device, Folder, File };
+
+struct TargetCase {
+  const char* name;
+  Node node;          // made in the folder as "node"
+  bool chosenIsLink;  // the path printed to is "page.pdf", a link to it
+};
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+
+class PrintTarget : public PrintToFileTest, public ::testing::WithParamInterface<TargetCase> {
+ protected:
+  // The path to print to, once the node is made; empty when the test was skipped.
+  std::string makeTarget() {
+    const TargetCase& c = GetParam();
+    const std::string node = path("node");
+    switch (c.node) {
+      case Node::Fifo:
+        fifo.emplace(node);
+        EXPECT_TRUE(fifo->made());
+        break;
+      case Node::Device:
+        if (const std::string why = testtools::makeCharDevice(node); !why.empty()) {
+          skipped = why;
+          return {};
+        }
+        break;
+      case Node::Folder:
+        EXPECT_TRUE(QDir(dir.path()).mkdir("node"));
+        break;
+      case Node::File:
+        filetest::writeFile(QString::fromStdString(node), "the old document\n");
+        break;
+    }
+    if (!c.chosenIsLink) return node;
+    EXPECT_EQ(::symlink("node", path("page.pdf").c_str()), 0);
+    return path("page.pdf");
+  }
+
+  std::optional<testtools::FifoWatch> fifo;
+  std::string skipped;
+};
+
+using RefusedTarget = PrintTarget;
+
+// Refused before anything is printed, as Save As refuses it; no open of a
+// FIFO waits, no device takes the page, and nothing in the folder changes.
+TEST_P(RefusedTarget, IsNotPrintedToAndLeavesTheFolderAsItWas) {
+  const std::string chosen = makeTarget();
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+  const std::vector<std::string> before = folder();
+  dialogs->printTo = chosen;
+
+  w->_FilePrint_Action();
+
+  expectOneErrorNaming("\"" + chosen + "\": it is not a regular file");
+  EXPECT_EQ(folder(), before);
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, RefusedTarget,
+                         ::testing::Values(TargetCase{"Fifo", Node::Fifo, false},
+                                           TargetCase{"LinkToFifo", Node::Fifo, true},
+                                           TargetCase{"Device", Node::Device, false},
+                                           TargetCase{"LinkToDevice", Node::Device, true},
+                                           TargetCase{"Folder", Node::Folder, false},
+                                           TargetCase{"LinkToFolder", Node::Folder, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using ReplacedTarget = PrintTarget;
+
+// The file is replaced by a new one holding the whole PDF; a link to it stays a link.
+TEST_P(ReplacedTarget, GetsAWholeNewPdfUnderItsName) {
+  const std::string chosen = makeTarget();
+  const std::string node = path("node");
+  const ino_t oldInode = testtools::inodeOf(node);
+  const QStringList names = folderEntries();
+  dialogs->printTo = chosen;
+
+  w->_FilePrint_Action();
+
+  EXPECT_TRUE(dialogs->errors.empty()) << dialogs->errors.front();
+  EXPECT_EQ(folderEntries(), names);
+  EXPECT_EQ(QFileInfo(QString::fromStdString(chosen)).isSymLink(), GetParam().chosenIsLink);
+  EXPECT_NE(testtools::inodeOf(node), oldInode);
+  EXPECT_EQ(temporaries(), std::vector<std::string>{});
+  EXPECT_TRUE(filetest::readFile(QString::fromStdString(node)).starts_with("%PDF"));
+  FILES_TOOL(info, "pdfinfo", QString::fromStdString(node));
+  EXPECT_EQ(info->exitCode, 0) << info->err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ReplacedTarget,
+                         ::testing::Values(TargetCase{"File", Node::File, false},
+                                           TargetCase{"LinkToFile", Node::File, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
