@@ -10,21 +10,19 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "tests/fixtures/modal_answers.h"
 
 namespace {
 
@@ -33,51 +31,8 @@ const pf::FileType kPdf{"BRMK_PDF", ".pdf", "EPSF", "KTVP"};
 const pf::FileType kPs{"BRMK__PS", ".ps", "EPSF", "????"};
 const pf::FileType kText{"SimpleText", "", "TEXT", "ttxt"};
 
-using Answer = std::function<void(QWidget*)>;
-
-// Answers the modal dialogs that come up, one answer each, in turn. Polls with
-// single shots: an answer may itself wait in a dialog (the question before a
-// file is replaced), and only a new timer fires inside that wait. A dialog
-// still up after ten seconds is closed and the test fails, so a test that
-// goes wrong ends instead of waiting for ever.
-class DialogDriver {
- public:
-  explicit DialogDriver(std::vector<Answer> answers) : answers_(std::move(answers)) { schedule(); }
-  ~DialogDriver() { *alive_ = false; }
-  size_t answered() const { return next_; }
-
- private:
-  void schedule() {
-    QTimer::singleShot(10, qApp, [this, alive = alive_] {
-      if (*alive) poll();
-    });
-  }
-  void poll() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (deadline_.hasExpired()) {
-      if (modal) {
-        ADD_FAILURE() << "a dialog was still open: " << modal->windowTitle().toStdString();
-        modal->close();
-        schedule();
-      }
-      return;
-    }
-    if (!modal || modal == last_ || next_ == answers_.size()) {
-      if (modal || next_ < answers_.size()) schedule();
-      return;
-    }
-    last_ = modal;
-    const Answer answer = answers_[next_++];
-    schedule();  // first: the answer may wait in a dialog of its own
-    answer(modal);
-  }
-
-  std::vector<Answer> answers_;
-  size_t next_ = 0;
-  QPointer<QWidget> last_;  // a dialog made later may take the place of one gone
-  QDeadlineTimer deadline_{10000};
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-};
+using testqt::Answer;
+using DialogDriver = testqt::ModalAnswers;
 
 // What a file dialog showed when it came up.
 struct Seen {
