@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <vector>
 
 #include <QApplication>
@@ -66,6 +67,7 @@ class StartingQt {
   }
   ~StartingQt() {
     qInstallMessageHandler(previous_);
+    const std::lock_guard lock(heldLock());
     for (const Held& m : held()) {
       QMessageLogger log(m.file.c_str(), m.line, m.function.c_str(), m.category.c_str());
       if (m.type == QtDebugMsg)
@@ -92,6 +94,11 @@ class StartingQt {
     static std::vector<Held> messages;
     return messages;
   }
+  // Qt may log from a thread of its own while it starts.
+  static std::mutex& heldLock() {
+    static std::mutex lock;
+    return lock;
+  }
   static std::string& program() {
     static std::string name;
     return name;
@@ -108,6 +115,7 @@ class StartingQt {
 
   static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type != QtFatalMsg) {
+      const std::lock_guard lock(heldLock());
       held().push_back(
           {type, context.file ? context.file : "", context.function ? context.function : "",
            context.category ? context.category : "default", detail::ss(text), context.line});
@@ -179,15 +187,16 @@ int runApplication(int argc, char** argv, const std::function<void()>& startup) 
   QApplication::setQuitOnLastWindowClosed(false);
   registerShutdown();
   exitAsked.reset();
-  // A request to stop from outside ends the program as Quit does, through the
-  // event loop, so that a running conversion is stopped and its files removed.
-  const TerminationSignals stopRequests([](int sig) { Application::quit(128 + sig); });
 
   auto failed = [](const std::string& what) {
     std::cerr << "Start-up failed: " << what << std::endl;
   };
   int code = 1;
   try {
+    // A request to stop from outside ends the program as Quit does, through
+    // the event loop, so that a running conversion is stopped and its files
+    // removed.
+    const TerminationSignals stopRequests([](int sig) { Application::quit(128 + sig); });
     startup();
     if (exitAsked) {
       code = *exitAsked;

@@ -49,14 +49,24 @@ void keep(ConverterOutput& kept, const QByteArray& chunk) {
 // The kernel kills the converter when its parent goes, however it goes. The
 // signal follows the thread that started the converter, which is the GUI
 // thread, as long-lived as the program. A parent that had already gone when
-// the converter asked for it is no longer its parent. Runs between fork and
-// exec, so it makes only async-signal-safe calls.
+// the converter asked for it is no longer its parent. The converter leads a
+// process group of its own, so that stopping it also stops what it started
+// (a "gs" that is a wrapper script runs the real one as its child), and a
+// Ctrl+C in the program's terminal reaches the program, which stops it.
+// Runs between fork and exec, so it makes only async-signal-safe calls.
 void dieWithTheProgram(QProcess& proc) {
   const pid_t parent = ::getpid();
   proc.setChildProcessModifier([parent] {
+    ::setpgid(0, 0);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127);
   });
+}
+
+// Sends the signal to the converter and everything it started.
+void signalConverter(QProcess& proc, int sig) {
+  if (proc.state() == QProcess::NotRunning || proc.processId() <= 0) return;
+  ::kill(-pid_t(proc.processId()), sig);
 }
 
 QProgressDialog* makeProgressDialog() {
@@ -98,11 +108,11 @@ Run run(const QString& program, const QStringList& arguments) {
     dialogDue = true;
     loop.quit();
   });
-  QObject::connect(&killLater, &QTimer::timeout, [&] { proc.kill(); });
+  QObject::connect(&killLater, &QTimer::timeout, [&] { signalConverter(proc, SIGKILL); });
   const auto cancel = [&] {
     if (r.cancelled || ended) return;
     r.cancelled = true;
-    proc.terminate();
+    signalConverter(proc, SIGTERM);
     killLater.start(kConverterKillDelayMs);
     loop.quit();
   };
@@ -127,9 +137,9 @@ Run run(const QString& program, const QStringList& arguments) {
       // The application is quitting: no event loop runs any more, so no signal
       // would end this wait. Stop the converter here, as a cancel does.
       r.cancelled = true;
-      proc.terminate();
+      signalConverter(proc, SIGTERM);
       if (!proc.waitForFinished(kConverterKillDelayMs)) {
-        proc.kill();
+        signalConverter(proc, SIGKILL);
         proc.waitForFinished(-1);
       }
       break;

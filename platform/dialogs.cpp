@@ -38,14 +38,6 @@ std::unique_ptr<Dialogs>& current() {
 
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
-// The front window's widget, so that a dialog stands over the document it
-// acts on (and goes with it) instead of in the middle of the screen.
-QWidget* frontWindowWidget() {
-  if (const Window* front = Window::front())
-    if (QWidget* host = detail::existingHost(*front)) return host;
-  return QApplication::activeWindow();
-}
-
 // The type's extensions without their dots (".eps", or several separated by
 // ";", "," or blanks).
 QStringList extensionsOf(const FileType& type) {
@@ -149,8 +141,14 @@ class PrintFile {
   }
   const std::string& chosen() const { return chosen_; }
   void deliver() {
-    files::writeAtomically(chosen_,
-                           files::readAll(ss(folder_.filePath(QStringLiteral("page.pdf")))));
+    const std::string pdf = files::readAll(ss(folder_.filePath(QStringLiteral("page.pdf"))));
+    // Qt's PDF writer does not report a failed write: a full temporary folder
+    // gives a PDF cut short, which must not take the place of the user's file.
+    const std::string_view end = std::string_view(pdf).substr(0, pdf.find_last_not_of(" \r\n") + 1);
+    if (!end.ends_with("%%EOF"))
+      throw IOException("The page could not be printed" + toFile(chosen_) +
+                        ": the PDF was not written whole (is the temporary folder full?).");
+    files::writeAtomically(chosen_, pdf);
   }
 
  private:
@@ -256,7 +254,7 @@ class QtDialogs : public Dialogs {
 
   std::unique_ptr<PrintJob> print() override {
     auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-    QPrintDialog dlg(printer.get(), frontWindowWidget());
+    QPrintDialog dlg(printer.get(), detail::frontWindowWidget());
     refuseWhatSaveAsRefuses(dlg);
     if (dlg.exec() != QDialog::Accepted) return nullptr;
     return std::make_unique<PrinterJob>(std::move(printer));

@@ -281,14 +281,21 @@ void copyAttributes(const std::string& from, int fd) {
 // What the replaced file had that a new one would not: its owner and group,
 // as far as this user may give them (root any, a user a group of their own),
 // its extended attributes, and its permission bits, set last because a change
-// of owner clears the set-user-ID and set-group-ID bits. Errno, or 0.
+// of owner clears the set-user-ID and set-group-ID bits. A set-ID bit grants
+// the rights of the owner or group it goes with, so it is not carried to a
+// file whose owner or group could not be kept. Errno, or 0.
 int carryOver(int fd, const std::string& from, const struct stat& old) {
   struct stat now {};
-  if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+  if (::fstat(fd, &now) != 0) return errno;
+  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
       ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno == EPERM)
     ::fchown(fd, uid_t(-1), old.st_gid);
+  if (::fstat(fd, &now) != 0) return errno;
   copyAttributes(from, fd);
-  return ::fchmod(fd, old.st_mode & 07777) != 0 ? errno : 0;
+  mode_t mode = old.st_mode & 07777;
+  if (now.st_uid != old.st_uid) mode &= ~mode_t(S_ISUID);
+  if (now.st_gid != old.st_gid) mode &= ~mode_t(S_ISGID);
+  return ::fchmod(fd, mode) != 0 ? errno : 0;
 }
 
 // The folder's new entry is its own data: without this, a crash soon after

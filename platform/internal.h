@@ -77,4 +77,8 @@ namespace pf::detail {
 void destroyAllWindows();
 // The window's top-level widget if it has been made, without making it.
 QWidget* existingHost(const Window& w);
+// The front window's widget, so that a dialog stands over the document it acts
+// on (and goes with it) instead of in the middle of the screen; else the
+// active window, if any.
+QWidget* frontWindowWidget();
 }  // namespace pf::detail

@@ -52,6 +52,9 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal)
   for (int sig : kSignals) {
     pending[sig] = 0;
     ::sigaction(sig, &action, &earlier[sig]);
+    // A signal the program was started to ignore (nohup, a background job of
+    // a shell) stays ignored: whoever started it asked for that.
+    if (earlier[sig].sa_handler == SIG_IGN) ::sigaction(sig, &earlier[sig], nullptr);
   }
 }
 

@@ -16,7 +16,9 @@ namespace pf {
 // the signal's number into a pipe that a socket notifier watches. A second
 // signal of a kind that arrives before the first was handled ends the
 // process the default way, so a program whose loop is stuck still stops.
-// One object at a time; the destructor puts the earlier handlers back.
+// A signal that was ignored when the object was made stays ignored (a
+// program started with nohup keeps running when its terminal closes). One
+// object at a time; the destructor puts the earlier handlers back.
 class TerminationSignals {
  public:
   explicit TerminationSignals(std::function<void(int signal)> onSignal);

@@ -404,6 +404,12 @@ namespace detail {
 
 QWidget* existingHost(const Window& w) { return w.host_->top(); }
 
+QWidget* frontWindowWidget() {
+  if (const Window* front = Window::front())
+    if (QWidget* host = existingHost(*front)) return host;
+  return QApplication::activeWindow();
+}
+
 void destroyAllWindows() {
   while (!closedList().empty()) delete closedList().back();
   while (!openList().empty()) delete openList().back();

@@ -26,6 +26,7 @@ class Child {
   struct Options {
     std::map<std::string, std::optional<std::string>> env;  // nullopt removes a variable
     std::optional<rlim_t> fileSizeLimit;
+    bool ignoreHangUp = false;  // started as `nohup` starts a program
   };
 
   Child(const std::vector<std::string>& args, const Options& options) {
@@ -54,6 +55,7 @@ class Child {
     ::getrlimit(RLIMIT_FSIZE, &limit);
     if (options.fileSizeLimit) limit.rlim_cur = *options.fileSizeLimit;
     const bool setLimit = options.fileSizeLimit.has_value();
+    const bool ignoreHangUp = options.ignoreHangUp;
     pid_ = ::fork();
     if (pid_ == 0) {
       // Only calls that are safe between fork and exec.
@@ -62,8 +64,13 @@ class Child {
       const int null = ::open("/dev/null", O_RDONLY);
       if (null >= 0) ::dup2(null, STDIN_FILENO);
       if (setLimit) ::setrlimit(RLIMIT_FSIZE, &limit);
-      // The child starts with the signal dispositions a shell would give it.
-      ::signal(SIGXFSZ, SIG_DFL);
+      // The child starts with the signal dispositions and mask a shell in a
+      // terminal gives it, whatever this process was started with.
+      for (int sig : {SIGXFSZ, SIGTERM, SIGINT, SIGHUP}) ::signal(sig, SIG_DFL);
+      if (ignoreHangUp) ::signal(SIGHUP, SIG_IGN);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
       ::execve(argv[0], argv.data(), envp.data());
       ::_exit(127);
     }
@@ -96,6 +103,7 @@ class Child {
   // The child's wait status once it has ended; nothing after `seconds`
   // (then the destructor kills it).
   std::optional<int> wait(int seconds) {
+    if (pid_ <= 0) return std::nullopt;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!status_) {
       int status = 0;

@@ -12,16 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/child_program.h"
+#include "tests/fixtures/file_bytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using childtest::Child;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testtools::readFile;
 
 std::set<std::string> namesIn(const fs::path& folder) {
   std::set<std::string> names;
@@ -75,12 +72,15 @@ class ProcessTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root); }
 
-  // A stand-in for Ghostscript that writes its pid and sleeps, as a
-  // conversion that takes long does.
-  void sleepingConverter() {
+  // A stand-in for Ghostscript that sleeps, as a conversion that takes long
+  // does, and writes the sleeping process's pid: its own, or, as a wrapper
+  // script that runs the real converter would, its child's.
+  void sleepingConverter(bool wrapper = false) {
     const fs::path gs = tools / "gs";
-    std::ofstream(gs) << "#!/bin/sh\necho $$ > '" << (root / "gs.pid").string()
-                      << "'\nexec sleep 60\n";
+    const std::string pidFile = "'" + (root / "gs.pid").string() + "'";
+    std::ofstream(gs) << "#!/bin/sh\n"
+                      << (wrapper ? "sleep 60 &\necho $! > " + pidFile + "\nwait\n"
+                                  : "echo $$ > " + pidFile + "\nexec sleep 60\n");
     fs::permissions(gs, fs::perms::owner_all);
   }
   pid_t converterPid() {
@@ -118,6 +118,7 @@ struct StopCase {
   const char* name;
   int signal;
   bool converting;
+  bool wrapper = false;  // the converter is a script that runs another program
 };
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
@@ -127,7 +128,7 @@ class StopRequest : public ProcessTest, public ::testing::WithParamInterface<Sto
 // conversion that runs is stopped as Cancel stops it, and its private folder goes.
 TEST_P(StopRequest, EndsTheProgramAndEverythingItStarted) {
   const StopCase& c = GetParam();
-  if (c.converting) sleepingConverter();
+  if (c.converting) sleepingConverter(c.wrapper);
   Child child(c.converting ? driven("export", docs / "label.pdf") : driven("idle"),
               c.converting ? withStandInConverter() : options());
   ASSERT_TRUE(child.waitForOutput("ready", 30)) << child.output();
@@ -154,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopRequest,
                                            StopCase{"HupWhileIdle", SIGHUP, false},
                                            StopCase{"TermDuringAConversion", SIGTERM, true},
                                            StopCase{"IntDuringAConversion", SIGINT, true},
-                                           StopCase{"HupDuringAConversion", SIGHUP, true}),
+                                           StopCase{"HupDuringAConversion", SIGHUP, true},
+                                           StopCase{"TermDuringAWrappedConversion", SIGTERM, true,
+                                                    true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A program whose event loop is stuck cannot act on a request to stop; a
@@ -168,6 +171,21 @@ TEST_F(ProcessTest, ASecondRequestEndsAFrozenProgramAtOnce) {
   const std::optional<int> status = child.wait(10);
   ASSERT_TRUE(status) << child.output();
   EXPECT_EQ(describe(*status), "signal " + std::to_string(SIGTERM));
+}
+
+// Started with its hang-up ignored, as nohup starts it, the program keeps
+// running when its terminal closes; other requests still end it.
+TEST_F(ProcessTest, AProgramStartedWithNohupOutlivesItsTerminal) {
+  Child::Options o = options();
+  o.ignoreHangUp = true;
+  Child child(driven("idle"), o);
+  ASSERT_TRUE(child.waitForOutput("ready", 30)) << child.output();
+  ASSERT_EQ(::kill(child.pid(), SIGHUP), 0);
+  EXPECT_FALSE(child.wait(1)) << "a hang-up ended a program started with nohup";
+  ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
+  const std::optional<int> status = child.wait(20);
+  ASSERT_TRUE(status) << child.output();
+  EXPECT_EQ(describe(*status), "exit " + std::to_string(128 + SIGTERM));
 }
 
 // Killed outright, the program cannot clean up, but the converter it started

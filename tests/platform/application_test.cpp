@@ -1,4 +1,6 @@
 // The start-up routine and the event loop as runApplication runs them.
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,9 +23,18 @@ class QuittingApp : public pf::Application {
   }
 };
 
+// The program's start-up also sets how the process takes some signals; each
+// test puts that back.
 class PlatformRunApplication : public ::testing::Test {
  protected:
-  void SetUp() override { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+  void SetUp() override {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::sigaction(SIGXFSZ, nullptr, &fileSizeSignal_);
+  }
+  void TearDown() override { ::sigaction(SIGXFSZ, &fileSizeSignal_, nullptr); }
+
+ private:
+  struct sigaction fileSizeSignal_ {};
 };
 
 TEST_F(PlatformRunApplication, RaisesTheApplicationsOpenOnceTheLoopRunsAndEndsWithTheQuitCode) {

@@ -6,6 +6,8 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "tests/fixtures/private_tmpdir.h"
+#include "tests/fixtures/small_disk.h"
 #include "tests/fixtures/special_files.h"
 #include "tests/platform/platform_fixture.h"
 
@@ -76,17 +78,7 @@ class PrintToFile : public PlatformGui {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid() && tmp.isValid());
-    hadTmp = qEnvironmentVariableIsSet("TMPDIR");
-    oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", tmp.path().toLocal8Bit());
     PlatformGui::SetUp();
-  }
-  void TearDown() override {
-    PlatformGui::TearDown();
-    if (hadTmp)
-      qputenv("TMPDIR", oldTmp);
-    else
-      qunsetenv("TMPDIR");
   }
   std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
   std::vector<std::string> folder() const {
@@ -96,9 +88,8 @@ class PrintToFile : public PlatformGui {
     return testtools::folderState(tmp.path().toStdString());
   }
 
-  QTemporaryDir dir, tmp;
-  bool hadTmp = false;
-  QByteArray oldTmp;
+  QTemporaryDir dir;
+  testtools::PrivateTmpDir tmp;
 };
 
 // The page is drawn elsewhere: until finish() the old file is whole and is
@@ -121,6 +112,32 @@ TEST_F(PrintToFile, AnOldFileStaysWholeWhileThePageIsDrawnThenIsReplacedWhole) {
   EXPECT_NE(printed.find("%%EOF"), std::string::npos) << "the PDF is cut short";
   job.reset();
   EXPECT_EQ(temporaries(), std::vector<std::string>{});
+}
+
+// Qt's PDF writer says nothing when its file cannot be written whole: a PDF
+// cut short by a full temporary folder does not take the place of the file.
+TEST_F(PrintToFile, APdfCutShortByAFullTemporaryFolderReplacesNothing) {
+  const testdisk::SmallDisk disk(tmp.path().toStdString(), 16 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+  const std::string pdf = path("page.pdf");
+  testtools::writeFile(pdf, "the old document\n");
+
+  std::unique_ptr<pf::PrintJob> job = pf::makePdfPrintJob(pdf);
+  // Far more page than the folder holds, in colours that do not compress away.
+  for (int i = 0; i < 20000; ++i) {
+    job->page().setForeColor(pf::Color::rgb(i * 7 % 256, i * 13 % 256, i * 31 % 256));
+    job->page().fillRect(i * 17 % 500, i * 29 % 700, 3, 2);
+  }
+  std::string message;
+  try {
+    job->finish();
+  } catch (const pf::IOException& e) {
+    message = e.what();
+  }
+  EXPECT_NE(message.find("\"" + pdf + "\": the PDF was not written whole"), std::string::npos)
+      << message;
+  EXPECT_EQ(testtools::readFile(pdf), "the old document\n");
+  job.reset();
 }
 
 struct UnfinishedCase {

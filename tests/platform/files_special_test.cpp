@@ -27,6 +27,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "tests/fixtures/small_disk.h"
+#include "tests/fixtures/write_ways.h"
 
 namespace {
 
@@ -57,13 +58,10 @@ class SpecialFiles : public ::testing::Test {
   std::vector<std::string> entries() const { return files::list(dir.string()); }
 };
 
-enum class Way { Unnamed, NamedTemporary };
-std::string nameOf(Way way) { return way == Way::Unnamed ? "Unnamed" : "NamedTemporary"; }
-void PrintTo(Way way, std::ostream* os) { *os << nameOf(way); }
-void writeThrough(Way way) {
-  files::writeThroughNamedTemporaryForTests(way == Way::NamedTemporary);
-}
-const auto kBothWays = ::testing::Values(Way::Unnamed, Way::NamedTemporary);
+using testtools::kBothWays;
+using testtools::nameOf;
+using testtools::Way;
+using testtools::writeThrough;
 
 class BothWays : public SpecialFiles, public ::testing::WithParamInterface<Way> {
  protected:
@@ -195,6 +193,30 @@ TEST_P(BothWays, AReplacedFileKeepsItsOwnerGroupAndAttributesButNotOurCodesNorCa
   EXPECT_EQ(files::creatorCode(doc), std::nullopt);
   EXPECT_EQ(files::readAll(doc), "new");
   EXPECT_EQ(entries(), std::vector<std::string>{"doc.eps"});
+}
+
+// A user who replaces another's set-user-ID file becomes the owner of the new
+// one, which must not grant the user's rights to whoever runs it. Run in a
+// child that gives up root, since only root can make the file to replace.
+TEST_P(BothWays, ASetIdBitGoesOnlyWithTheOwnerAndGroupItBelongsTo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make another user's set-ID file";
+  const std::string doc = path("doc.eps");
+  put("doc.eps", "old");
+  ASSERT_EQ(::chown(doc.c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(doc.c_str(), 06757), 0);
+  fs::permissions(dir, fs::perms::all);
+  EXPECT_EXIT(
+      {
+        constexpr uid_t kNobody = 65534;
+        if (::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody))
+          std::_Exit(2);
+        files::writeAtomically(doc, "new");
+        struct stat st {};
+        if (::stat(doc.c_str(), &st) != 0) std::_Exit(3);
+        std::_Exit(st.st_uid == kNobody && (st.st_mode & 07777) == 0757 ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(files::readAll(doc), "new");
 }
 
 // Writes and attribute changes in the folder, in order, as inotify reports them.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include "numtext/numtext.h"
+#include "tests/fixtures/private_tmpdir.h"
 #include "tests/fixtures/special_files.h"
 #include "tests/window/files_fixture.h"
 
@@ -223,19 +224,9 @@ class PrintToFileTest : public PrintTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
-    hadTmp = qEnvironmentVariableIsSet("TMPDIR");
-    oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", tmp.path().toLocal8Bit());
     PrintTest::SetUp();
     setEntries({"123"});
     dialogs->realPrinter = true;
-  }
-  void TearDown() override {
-    PrintTest::TearDown();
-    if (hadTmp)
-      qputenv("TMPDIR", oldTmp);
-    else
-      qunsetenv("TMPDIR");
   }
   std::vector<std::string> folder() const {
     return testtools::folderState(dir.path().toStdString());
@@ -244,9 +235,7 @@ class PrintToFileTest : public PrintTest {
     return testtools::folderState(tmp.path().toStdString());
   }
 
-  QTemporaryDir tmp;
-  bool hadTmp = false;
-  QByteArray oldTmp;
+  testtools::PrivateTmpDir tmp;
 };
 
 enum class Node { Fifo, Device, Folder, File };

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "tests/fixtures/write_ways.h"
 #include "tests/window/files_fixture.h"
 
 namespace {
@@ -192,16 +193,13 @@ TEST_F(FilesTest, SaveAsIntoAReadOnlyFolderLeavesTheOldFileWhole) {
 
 // Saves go the way the file system allows, through an unnamed file, or as they
 // go where there are none, through a hidden temporary name.
-enum class Way { Unnamed, NamedTemporary };
-std::string nameOf(Way way) { return way == Way::Unnamed ? "Unnamed" : "NamedTemporary"; }
-void PrintTo(Way way, std::ostream* os) { *os << nameOf(way); }
+using testtools::nameOf;
+using testtools::Way;
+using testtools::writeThrough;
 
 template <class Param>
 class SaveWay : public FilesTest, public ::testing::WithParamInterface<Param> {
  protected:
-  void writeThrough(Way way) {
-    pf::files::writeThroughNamedTemporaryForTests(way == Way::NamedTemporary);
-  }
   void TearDown() override {
     pf::files::writeThroughNamedTemporaryForTests(false);
     FilesTest::TearDown();
@@ -238,11 +236,11 @@ std::string longNameCase(const ::testing::TestParamInfo<LongName>& info) {
          (std::get<1>(info.param) ? "_Replacing_" : "_New_") + nameOf(std::get<2>(info.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, SaveUnderALongName,
-    ::testing::Combine(::testing::Values(size_t{246}, size_t{250}, size_t{255}), ::testing::Bool(),
-                       ::testing::Values(Way::Unnamed, Way::NamedTemporary)),
-    longNameCase);
+INSTANTIATE_TEST_SUITE_P(Names, SaveUnderALongName,
+                         ::testing::Combine(::testing::Values(size_t{246}, size_t{250},
+                                                              size_t{255}),
+                                            ::testing::Bool(), testtools::kBothWays),
+                         longNameCase);
 
 class SaveBothWays : public SaveWay<Way> {
  protected:
@@ -252,7 +250,7 @@ class SaveBothWays : public SaveWay<Way> {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(Ways, SaveBothWays, ::testing::Values(Way::Unnamed, Way::NamedTemporary),
+INSTANTIATE_TEST_SUITE_P(Ways, SaveBothWays, testtools::kBothWays,
                          [](const auto& info) { return nameOf(info.param); });
 
 TEST_P(SaveBothWays, ANameLongerThanTheFileSystemAllowsFailsWithItsReason) {

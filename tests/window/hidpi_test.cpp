@@ -217,7 +217,7 @@ TEST_F(HiDpiMainWindow, TheCautionSignIsDrawnAtTheScreensPixels) {
   QCoreApplication::processEvents();
   const QImage img = icon.image();
   ASSERT_EQ(img.devicePixelRatio(), 2.0);
-  // The sign stands at (8, 0), 48 canvas pixels on a side.
+  // The sign stands at (8, 0), at most 48 canvas pixels on a side.
   EXPECT_GT(finerThanDoubled(img, QRect(16, 0, 96, 96)), 0);
   sheet->close();
   QCoreApplication::processEvents();
