@@ -217,60 +217,68 @@ std::string writeCaseName(const ::testing::TestParamInfo<WriteCase>& info) {
   return info.param.name;
 }
 
-class KilledWrite : public ProcessTest, public ::testing::WithParamInterface<WriteCase> {};
+// A write's target, with the older file in place where the case has one.
+class WriteTest : public ProcessTest, public ::testing::WithParamInterface<WriteCase> {
+ protected:
+  fs::path target() const {
+    return docs / (std::string("label.") + (GetParam().command[0] == 's' ? "eps" : "pdf"));
+  }
+  void putOlderFile() const {
+    if (GetParam().replaces) std::ofstream(target()) << "old contents";
+  }
+  // Nothing of the write stays: the folder holds what it held, as it was.
+  void expectTheFolderAsItWas() const {
+    if (GetParam().replaces) {
+      EXPECT_EQ(namesIn(docs), std::set<std::string>{target().filename().string()});
+      EXPECT_EQ(readFile(target()), "old contents");
+    } else {
+      EXPECT_EQ(namesIn(docs), std::set<std::string>{});
+    }
+  }
+};
+
+class KilledWrite : public WriteTest {};
 
 // Killed once the new bytes are written and before they have a name: the
 // folder is as it was, with no temporary file beside the target.
 TEST_P(KilledWrite, LeavesTheFolderAsItWas) {
   const WriteCase& c = GetParam();
-  const fs::path target = docs / (std::string("label.") + (c.command[0] == 's' ? "eps" : "pdf"));
-  if (c.replaces) std::ofstream(target) << "old contents";
+  putOlderFile();
   Child::Options o = options();
   o.env["BRM_KILL_AT_SYNC_IN"] = docs.string();
-  Child child(driven(c.command, target), o);
+  Child child(driven(c.command, target()), o);
   const std::optional<int> status = child.wait(60);
   ASSERT_TRUE(status) << child.output();
   ASSERT_EQ(describe(*status), "signal " + std::to_string(SIGKILL))
       << "the write was never reached\n"
       << child.output();
-  if (c.replaces) {
-    EXPECT_EQ(namesIn(docs), std::set<std::string>{target.filename().string()});
-    EXPECT_EQ(readFile(target), "old contents");
-  } else {
-    EXPECT_EQ(namesIn(docs), std::set<std::string>{});
-  }
+  expectTheFolderAsItWas();
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, KilledWrite, ::testing::ValuesIn(kWriteCases), writeCaseName);
 
-class FileSizeLimit : public ProcessTest, public ::testing::WithParamInterface<WriteCase> {};
+class FileSizeLimit : public WriteTest {};
 
 // A write past the file-size limit fails with the system's reason; the
 // program goes on, the user is told, and nothing of the write stays.
 TEST_P(FileSizeLimit, FailsWithAMessageAndLeavesNothing) {
   const WriteCase& c = GetParam();
-  const fs::path target = docs / (std::string("label.") + (c.command[0] == 's' ? "eps" : "pdf"));
-  if (c.replaces) std::ofstream(target) << "old contents";
+  putOlderFile();
   Child::Options o = options();
   // Large enough for the program's start-up, too small for any document.
   o.fileSizeLimit = 2048;
-  Child child(driven(c.command, target), o);
+  Child child(driven(c.command, target()), o);
   const std::optional<int> status = child.wait(60);
   ASSERT_TRUE(status) << child.output();
   EXPECT_EQ(describe(*status), "exit 0") << child.output();
   EXPECT_NE(child.output().find("error: "), std::string::npos) << child.output();
   // Save As names the target; Export names its own file, the first it writes.
-  const std::string named = c.command[0] == 's' ? "Cannot write \"" + target.string() + "\""
+  const std::string named = c.command[0] == 's' ? "Cannot write \"" + target().string() + "\""
                                                 : "\"label.pdf\" was not exported: Cannot write";
-  EXPECT_NE(child.output().find(named + ""), std::string::npos) << child.output();
+  EXPECT_NE(child.output().find(named), std::string::npos) << child.output();
   EXPECT_NE(child.output().find("File too large"), std::string::npos) << child.output();
   EXPECT_NE(child.output().find("done"), std::string::npos) << child.output();
-  if (c.replaces) {
-    EXPECT_EQ(namesIn(docs), std::set<std::string>{target.filename().string()});
-    EXPECT_EQ(readFile(target), "old contents");
-  } else {
-    EXPECT_EQ(namesIn(docs), std::set<std::string>{});
-  }
+  expectTheFolderAsItWas();
   EXPECT_EQ(conversionFolders(tmp), std::set<std::string>{});
 }
 
