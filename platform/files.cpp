@@ -384,7 +384,7 @@ void writeAtomically(const std::string& path, const std::string& bytes) {
     if (error) fail("Cannot write", path, std::strerror(error));
   };
   check(writeAll(file.fd(), bytes));
-  // After the bytes, which would clear set-ID bits (written by a user) and capabilities.
+  // After the bytes: a write by anyone but root clears the set-ID bits the file carries.
   if (old) check(carryOver(file.fd(), target, *old));
   check(::fsync(file.fd()) != 0 ? errno : 0);
   // Writing takes a while: whatever was swapped in meanwhile is not replaced either.
