@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "platform/application.h"
+#include "platform/private_folder.h"
 #include "window/file_types.h"
 #include "window/window1.h"
 
@@ -57,6 +58,8 @@ void _Main() {
 int runBrindlemark(int argc, char** argv) {
   gArgc = argc;
   gArgv = argv;
+  // What a run killed outright (SIGKILL, a crash) left in the temporary folder.
+  pf::removeFoldersOfEndedRuns();
   _Main();
   FileTypes::_Finalize();
   return gExitCode;

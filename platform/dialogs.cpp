@@ -15,13 +15,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/internal.h"
+#include "platform/private_folder.h"
 #include "platform/window.h"
 
 namespace pf {
@@ -133,7 +133,8 @@ void checkFolderFor(const std::string& path) {
 // there unless it names a regular file, and renamed into place only whole.
 class PrintFile {
  public:
-  explicit PrintFile(QPrinter& printer) : chosen_(checked(ss(printer.outputFileName()))) {
+  explicit PrintFile(QPrinter& printer)
+      : chosen_(checked(ss(printer.outputFileName()))), folder_(PrivateFolder::Kind::Print) {
     if (!folder_.isValid())
       throw IOException("The printer could not be started" + toFile(chosen_) + ": " +
                         ss(folder_.errorString()) + ".");
@@ -158,7 +159,7 @@ class PrintFile {
     return path;
   }
   std::string chosen_;
-  QTemporaryDir folder_;  // made once the chosen path passed
+  PrivateFolder folder_;  // made once the chosen path passed
 };
 
 class PrinterJob : public PrintJob {

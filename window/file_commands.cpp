@@ -6,15 +6,13 @@
 #include <optional>
 #include <string>
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include "numtext/numtext.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/picture.h"
+#include "platform/private_folder.h"
 #include "window/file_types.h"
 #include "window/globals_window.h"
 #include "window/module_state.h"
@@ -43,7 +41,7 @@ std::string buildDocument(Window1& w, const std::string& target, const std::stri
 // file name reaches the converter's arguments.
 std::optional<std::string> convertedToPdf(const std::string& eps, const std::string& target) {
   const std::string failed = quoted(target) + " was not exported: ";
-  QTemporaryDir work(QDir::tempPath() + "/brindlemark-export-XXXXXX");
+  const pf::PrivateFolder work(pf::PrivateFolder::Kind::Export);
   if (!work.isValid())
     throw pf::IOException(failed + "no temporary folder could be made (" +
                           work.errorString().toStdString() + ").");

@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
   }
   command = argv[1];
   if (argc > 2) target = argv[2];
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Off screen unless a window system is named (a test of a real X server names xcb).
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   auto dialogs = std::make_unique<DialogsDouble>();
   answers = dialogs.get();
   pf::setDialogs(std::move(dialogs));

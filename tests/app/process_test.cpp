@@ -2,8 +2,13 @@
 // middle of a save, held to a file-size limit, started without a display.
 // Each case runs the real program (or the real program with a scripted user,
 // driven_program.cpp) in a child process with the dispositions a shell gives.
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -320,5 +325,205 @@ INSTANTIATE_TEST_SUITE_P(
         NoDisplayCase{"ADisplayNoOneServes", {{"DISPLAY", ":4093"}}, "DISPLAY is \":4093\""},
         NoDisplayCase{"X11AskedFor", {{"QT_QPA_PLATFORM", "xcb"}}, "DISPLAY is not set"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The private folders the program makes in TMPDIR for an Export.
+std::set<std::string> exportFolders(const fs::path& tmp) {
+  std::set<std::string> names;
+  for (const std::string& n : conversionFolders(tmp))
+    if (n.starts_with("brindlemark-export-")) names.insert(n);
+  return names;
+}
+
+std::string onPath(const std::string& name) {
+  std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
+  for (std::string dir; std::getline(path, dir, ':');) {
+    const std::string file = (dir.empty() ? "." : dir) + "/" + name;
+    if (::access(file.c_str(), X_OK) == 0) return file;
+  }
+  return {};
+}
+
+// An X server of the test's own, on a display number that it picks itself
+// and tells once it takes connections (-displayfd).
+class VirtualDisplay {
+ public:
+  VirtualDisplay(const std::string& xvfb, const fs::path& log) {
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (ready[1] == 3)
+        ::fcntl(3, F_SETFD, 0);
+      else
+        ::dup2(ready[1], 3);
+      const int null = ::open("/dev/null", O_RDWR);
+      const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(null, STDIN_FILENO);
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(out, STDERR_FILENO);
+      for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::signal(sig, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::execl(xvfb.c_str(), "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+              "640x480x24", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(ready[1]);
+    std::string number;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (pid_ > 0 && number.find('\n') == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      pollfd p{ready[0], POLLIN, 0};
+      char c;
+      if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0 ||
+          ::read(ready[0], &c, 1) != 1)
+        break;
+      number += c;
+    }
+    ::close(ready[0]);
+    if (number.find('\n') != std::string::npos)
+      display_ = ":" + number.substr(0, number.find('\n'));
+  }
+  ~VirtualDisplay() { stop(); }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  // Empty when the server did not start.
+  const std::string& display() const { return display_; }
+
+  // Ends the server as a logout does: every client's connection goes.
+  void stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 500 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) ::usleep(20000);
+    if (::waitpid(pid_, &status, WNOHANG) == 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+    }
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// When the window system goes away, Qt ends the program at once with exit(1),
+// from inside its event loop: the Export's private folder goes all the same,
+// and so does the converter.
+TEST_F(ProcessTest, TheWindowSystemsEndDuringAConversionLeavesNoFolder) {
+  const std::string xvfb = onPath("Xvfb");
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+  VirtualDisplay x(xvfb, root / "xvfb.log");
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start\n" << readFile(root / "xvfb.log");
+  sleepingConverter();
+  Child::Options o = withStandInConverter();
+  o.env["QT_QPA_PLATFORM"] = "xcb";
+  o.env["DISPLAY"] = x.display();
+  o.env["WAYLAND_DISPLAY"] = std::nullopt;
+  o.env["XAUTHORITY"] = std::nullopt;
+  Child child(driven("export", docs / "label.pdf"), o);
+  ASSERT_TRUE(child.waitForOutput("ready", 30)) << child.output();
+  const pid_t converter = converterPid();
+  ASSERT_GT(converter, 0) << "the converter never started\n" << child.output();
+  ASSERT_EQ(exportFolders(tmp).size(), 1u);
+
+  x.stop();
+  const std::optional<int> status = child.wait(20);
+  ASSERT_TRUE(status) << "the program outlived its window system\n" << child.output();
+  EXPECT_EQ(describe(*status), "exit 1") << child.output();
+  EXPECT_EQ(conversionFolders(tmp), std::set<std::string>{}) << "a conversion was left in TMPDIR";
+  EXPECT_TRUE(goneWithin(converter, 5)) << "the converter outlived the program";
+  EXPECT_EQ(namesIn(docs), std::set<std::string>{});
+}
+
+// A run killed outright cannot remove its folder; the next start does.
+TEST_F(ProcessTest, AKilledRunsFolderIsGoneAfterTheNextStart) {
+  sleepingConverter();
+  {
+    Child killed(driven("export", docs / "label.pdf"), withStandInConverter());
+    ASSERT_TRUE(killed.waitForOutput("ready", 30)) << killed.output();
+    ASSERT_GT(converterPid(), 0) << killed.output();
+    ASSERT_EQ(::kill(killed.pid(), SIGKILL), 0);
+    ASSERT_TRUE(killed.wait(20));
+  }
+  ASSERT_EQ(exportFolders(tmp).size(), 1u) << "the killed run left nothing to remove";
+
+  Child next(driven("save-as", docs / "label.eps"), options());
+  const std::optional<int> status = next.wait(60);
+  ASSERT_TRUE(status) << next.output();
+  EXPECT_EQ(describe(*status), "exit 0") << next.output();
+  EXPECT_EQ(conversionFolders(tmp), std::set<std::string>{});
+}
+
+// The folder of an instance that runs is its own while it runs, whatever
+// other instances start and end meanwhile.
+TEST_F(ProcessTest, ARunningInstancesFolderSurvivesAnotherStart) {
+  sleepingConverter();
+  Child exporting(driven("export", docs / "label.pdf"), withStandInConverter());
+  ASSERT_TRUE(exporting.waitForOutput("ready", 30)) << exporting.output();
+  ASSERT_GT(converterPid(), 0) << exporting.output();
+  const std::set<std::string> itsFolder = exportFolders(tmp);
+  ASSERT_EQ(itsFolder.size(), 1u);
+
+  Child another(driven("save-as", docs / "label.eps"), options());
+  const std::optional<int> status = another.wait(60);
+  ASSERT_TRUE(status) << another.output();
+  EXPECT_EQ(describe(*status), "exit 0") << another.output();
+  EXPECT_EQ(exportFolders(tmp), itsFolder);
+  EXPECT_TRUE(fs::exists(tmp / *itsFolder.begin() / "document.ps"));
+  EXPECT_FALSE(exporting.wait(0)) << "the exporting instance ended\n" << exporting.output();
+}
+
+enum class Left { Folder, LinkToAFolderOfOthers, File };
+
+struct LeftEntry {
+  const char* name;
+  Left what;
+  bool removed;
+};
+
+// A start removes only what is surely a folder that an ended run of the
+// program left: of its own naming, a folder and not a link to one. What such
+// a folder holds goes, and nothing that a link in it names.
+TEST_F(ProcessTest, AStartRemovesOnlyTheFoldersOfEndedRuns) {
+  const LeftEntry entries[] = {
+      {"brindlemark-export-Ended1", Left::Folder, true},
+      {"brindlemark-print-Ended2", Left::Folder, true},
+      {"brindlemark-export-Linked", Left::LinkToAFolderOfOthers, false},
+      {"brindlemark-print-AFile1", Left::File, false},
+      {"brindlemark-export-x", Left::Folder, false},
+      {"brindlemark-other-Kept01", Left::Folder, false},
+  };
+  const fs::path others = root / "others";
+  fs::create_directory(others);
+  std::ofstream(others / "theirs") << "not the program's";
+  for (const LeftEntry& e : entries) {
+    const fs::path p = tmp / e.name;
+    if (e.what == Left::LinkToAFolderOfOthers) {
+      fs::create_directory_symlink(others, p);
+    } else if (e.what == Left::File) {
+      std::ofstream(p) << "a file";
+    } else {
+      fs::create_directories(p / "inner");
+      std::ofstream(p / "document.ps") << "%!PS";
+      std::ofstream(p / "inner" / "page.pdf") << "%PDF-";
+      fs::create_directory_symlink(others, p / "others");
+      fs::permissions(p, fs::perms::owner_all);
+    }
+  }
+
+  Child start(driven("save-as", docs / "label.eps"), options());
+  const std::optional<int> status = start.wait(60);
+  ASSERT_TRUE(status) << start.output();
+  EXPECT_EQ(describe(*status), "exit 0") << start.output();
+  for (const LeftEntry& e : entries)
+    EXPECT_EQ(fs::exists(fs::symlink_status(tmp / e.name)), !e.removed) << e.name;
+  EXPECT_EQ(namesIn(others), std::set<std::string>{"theirs"});
+  EXPECT_EQ(readFile(others / "theirs"), "not the program's");
+}
 
 }  // namespace

@@ -1,0 +1,1 @@
+brm_gtest(platform_private_folder_test SOURCES private_folder_test.cpp LIBS brm_platform)
