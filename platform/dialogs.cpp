@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "platform/errors.h"
+#include "platform/file_writer.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/internal.h"
@@ -152,9 +153,10 @@ class PrintFile {
   }
 
  private:
+  // The folder first: a new file in a missing one is a printer that cannot start.
   static std::string checked(const std::string& path) {
-    files::checkReplaceable(path);
     checkFolderFor(path);
+    files::checkReplaceable(path);
     return path;
   }
   std::string chosen_;

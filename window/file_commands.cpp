@@ -13,6 +13,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/file_writer.h"
 #include "platform/files.h"
 #include "platform/picture.h"
 #include "window/file_types.h"
