@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include "platform/errors.h"
+#include "platform/file_writer.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/internal.h"
@@ -153,9 +154,10 @@ class PrintFile {
   }
 
  private:
+  // The folder first: a new file in a missing one is a printer that cannot start.
   static std::string checked(const std::string& path) {
-    files::checkReplaceable(path);
     checkFolderFor(path);
+    files::checkReplaceable(path);
     return path;
   }
   std::string chosen_;
@@ -197,27 +199,57 @@ class PrinterJob : public PrintJob {
   std::unique_ptr<Graphics> graphics_;
 };
 
-// When Print is pressed, Qt's dialog tries its output file by opening it: a
-// FIFO would hold that open, and the window with it, for ever, and a device
-// would be opened for writing. What Save As refuses is refused first, with the
-// dialog left up for another name; Qt's own checks (the question before a file
-// is replaced) follow. A dialog not built as this expects is left as Qt made it.
-void refuseWhatSaveAsRefuses(QPrintDialog& dlg) {
+// A message over the print dialog, in plain text: a file name is no markup.
+int messageOver(QPrintDialog& dlg, QMessageBox::Icon icon, const std::string& text,
+                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton answer) {
+  QMessageBox box(icon, dlg.windowTitle(), qs(text), buttons, &dlg);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(answer);
+  return box.exec();
+}
+
+// Whether the dialog may print to this file, as a write there would find it:
+// refused where a write would be refused, asked before a file is replaced.
+bool mayPrintTo(QPrintDialog& dlg, const std::string& path) {
+  try {
+    files::checkReplaceable(path);
+  } catch (const IOException& e) {
+    messageOver(dlg, QMessageBox::Warning, e.what(), QMessageBox::Ok, QMessageBox::Ok);
+    return false;
+  }
+  // The file the path names: a link to nothing yet replaces nothing.
+  if (!files::exists(path)) return true;
+  return messageOver(dlg, QMessageBox::Question,
+                     "\"" + path + "\" already exists.\nDo you want to replace it?",
+                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+// When Print is pressed, Qt's dialog checks its output file by opening it: a
+// FIFO would hold that open, and the window with it, for ever; a device would
+// be opened for writing; and through a link to nothing it makes the file the
+// link names, then removes the path, which is the link. So the output file is
+// checked here as every write is, with the dialog left up for another name,
+// and Qt's own checks then run on the other fields only (they pass over a
+// file field that is not enabled). A dialog not built as this expects is left
+// as Qt made it.
+void checkOutputFileInPlaceOfQt(QPrintDialog& dlg) {
   auto* buttons = dlg.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
   auto* file = dlg.findChild<QLineEdit*>(QStringLiteral("filename"));
   if (!buttons || !file ||
       !QObject::disconnect(buttons, SIGNAL(accepted()), &dlg, SLOT(_q_checkFields())))
     return;
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, [&dlg, file] {
-    if (file->isEnabled() && !file->text().isEmpty()) {
-      try {
-        files::checkReplaceable(ss(file->text()));
-      } catch (const IOException& e) {
-        QMessageBox::warning(&dlg, dlg.windowTitle(), qs(e.what()));
-        return;
-      }
+    if (!file->isEnabled() || file->text().isEmpty()) {
+      QMetaObject::invokeMethod(&dlg, "_q_checkFields");
+      return;
     }
+    // Qt's dialog prints to a relative path from the home folder.
+    QString path = file->text();
+    if (QDir::isRelativePath(path)) path = QDir::homePath() + QDir::separator() + path;
+    if (!mayPrintTo(dlg, ss(path))) return;
+    file->setEnabled(false);
     QMetaObject::invokeMethod(&dlg, "_q_checkFields");
+    file->setEnabled(true);
   });
 }
 
@@ -256,7 +288,7 @@ class QtDialogs : public Dialogs {
   std::unique_ptr<PrintJob> print() override {
     auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
     QPrintDialog dlg(printer.get(), detail::frontWindowWidget());
-    refuseWhatSaveAsRefuses(dlg);
+    checkOutputFileInPlaceOfQt(dlg);
     if (dlg.exec() != QDialog::Accepted) return nullptr;
     return std::make_unique<PrinterJob>(std::move(printer));
   }

@@ -1,6 +1,6 @@
-// Files as the program uses them: read whole, written whole and atomically,
-// listed, and carrying a four-character type and creator code, which Linux
-// keeps in user extended attributes.
+// Files as the program uses them: read whole, listed, and carrying a
+// four-character type and creator code, which Linux keeps in user extended
+// attributes. Writing a file whole is file_writer.h.
 #pragma once
 
 #include <cstdint>
@@ -38,25 +38,6 @@ std::string readPrefix(const std::string& path, int64_t n);
 // At most n bytes from `offset` on, of a regular file; empty when it is not
 // one or when the offset lies at or past its end.
 std::string readAt(const std::string& path, int64_t offset, int64_t n);
-
-// Throws IOException when a write to the path could not replace a regular
-// file: the path, with its symbolic links followed, names something else
-// (a folder, a device, a FIFO), or an existing file there is read-only.
-void checkReplaceable(const std::string& path);
-// Writes the bytes to a new file in the target's folder that has no name until
-// it is whole and synced, then links it in place of the target; the old file
-// stays whole on failure, and a write cut short leaves nothing behind. A file
-// system without unnamed files gets a hidden temporary name instead, removed on
-// failure. A symbolic link is followed: the file it names is replaced, and the
-// link stays; so are the other hard links of a replaced file, which keep the
-// old content. A replaced file keeps its permission bits, its owner and group
-// as far as this user may set them, and its extended attributes but our codes.
-// Only a regular file is ever replaced (see checkReplaceable).
-// Throws IOException naming the file and the system's reason.
-void writeAtomically(const std::string& path, const std::string& bytes);
-// For tests: true makes writeAtomically write as it does where the file system
-// has no unnamed files, through a hidden temporary name; false is the usual way.
-void writeThroughNamedTemporaryForTests(bool on);
 
 bool exists(const std::string& path);
 bool isRegularFile(const std::string& path);

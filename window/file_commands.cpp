@@ -10,6 +10,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/file_writer.h"
 #include "platform/files.h"
 #include "platform/picture.h"
 #include "platform/private_folder.h"

@@ -17,7 +17,9 @@
 //
 // With BRM_KILL_AT_SYNC_IN=FOLDER in its environment, the process kills itself
 // (SIGKILL) the first time it syncs a regular file in FOLDER: a crash after the
-// bytes were written and before the file was given its name.
+// bytes were written and before the file was given its name. With
+// BRM_NAMED_TEMPORARY=1 it writes files as where the file system has no
+// unnamed files, through a hidden temporary name.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -36,6 +38,7 @@
 #include "app/startup.h"
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/file_writer.h"
 #include "tests/fixtures/dialogs_double.h"
 #include "window/window1.h"
 
@@ -114,6 +117,8 @@ int main(int argc, char** argv) {
   if (argc > 2) target = argv[2];
   // Off screen unless a window system is named (a test of a real X server names xcb).
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (const char* named = std::getenv("BRM_NAMED_TEMPORARY"); named && std::string(named) == "1")
+    pf::files::writeThroughNamedTemporaryForTests(true);
   auto dialogs = std::make_unique<DialogsDouble>();
   answers = dialogs.get();
   pf::setDialogs(std::move(dialogs));

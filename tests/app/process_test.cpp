@@ -262,6 +262,44 @@ TEST_P(KilledWrite, LeavesTheFolderAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Writes, KilledWrite, ::testing::ValuesIn(kWriteCases), writeCaseName);
 
+class KilledNamedWrite : public WriteTest {};
+
+// Where the file system has no unnamed files, a kill during a write leaves the
+// hidden temporary beside the target. Whatever the umask, and whatever the
+// mode of the file it replaces, that file is its owner's alone: what it holds
+// may be a private document.
+TEST_P(KilledNamedWrite, LeavesAHiddenFileOnlyItsOwnerCanRead) {
+  const WriteCase& c = GetParam();
+  putOlderFile();
+  if (c.replaces) fs::permissions(target(), fs::perms::all);
+  Child::Options o = options();
+  o.env["BRM_KILL_AT_SYNC_IN"] = docs.string();
+  o.env["BRM_NAMED_TEMPORARY"] = "1";
+  // The child takes the umask the test has as it starts it.
+  const mode_t umask = ::umask(0);
+  Child child(driven(c.command, target()), o);
+  ::umask(umask);
+  const std::optional<int> status = child.wait(60);
+  ASSERT_TRUE(status) << child.output();
+  ASSERT_EQ(describe(*status), "signal " + std::to_string(SIGKILL))
+      << "the write was never reached\n"
+      << child.output();
+  std::set<std::string> others = namesIn(docs);
+  if (c.replaces) {
+    EXPECT_EQ(others.erase(target().filename().string()), 1u);
+    EXPECT_EQ(readFile(target()), "old contents");
+  }
+  ASSERT_EQ(others.size(), 1u);
+  const std::string left = *others.begin();
+  EXPECT_TRUE(left.starts_with(".brindlemark-")) << left;
+  struct stat st {};
+  ASSERT_EQ(::lstat((docs / left).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, KilledNamedWrite, ::testing::ValuesIn(kWriteCases), writeCaseName);
+
 class FileSizeLimit : public WriteTest {};
 
 // A write past the file-size limit fails with the system's reason; the

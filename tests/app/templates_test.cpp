@@ -16,6 +16,7 @@
 #include "output/eps.h"
 #include "output/tiff.h"
 #include "platform/application.h"
+#include "platform/file_writer.h"
 #include "platform/files.h"
 #include "platform/menu.h"
 #include "tests/fixtures/program_fixture.h"

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "platform/converter.h"
+#include "platform/file_writer.h"
 #include "platform/files.h"
 #include "tests/fixtures/converter_stand_ins.h"
 #include "tests/platform/platform_fixture.h"

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "platform/errors.h"
+#include "platform/file_writer.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "tests/fixtures/private_tmpdir.h"

@@ -21,10 +21,12 @@
 #include <regex>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
+#include "platform/file_writer.h"
 #include "platform/files.h"
 #include "tests/fixtures/small_disk.h"
 #include "tests/fixtures/write_ways.h"
@@ -84,11 +86,17 @@ TEST_P(BothWays, AReplacedFileKeepsItsPermissionBitsAndANewOneFollowsTheUmask) {
     EXPECT_EQ(files::readAll(path("doc.eps")), "new");
     EXPECT_EQ(modeOf("doc.eps"), mode);
   }
-  const mode_t umask = ::umask(0);
-  ::umask(umask);
-  files::writeAtomically(path("fresh.eps"), "new");
-  EXPECT_EQ(modeOf("fresh.eps"), 0666 & ~umask);
-  EXPECT_EQ(entries(), (std::vector<std::string>{"doc.eps", "fresh.eps"}));
+  // The umask as it is at the write, whatever it was at start-up.
+  const mode_t before = ::umask(0);
+  for (const mode_t umask : {before, mode_t(0), mode_t(022), mode_t(077)}) {
+    SCOPED_TRACE(umask);
+    ::umask(umask);
+    files::writeAtomically(path("fresh.eps"), "new");
+    ::umask(before);
+    EXPECT_EQ(modeOf("fresh.eps"), 0666 & ~umask);
+    fs::remove(dir / "fresh.eps");
+  }
+  EXPECT_EQ(entries(), std::vector<std::string>{"doc.eps"});
 }
 
 struct LinkCase {
@@ -161,7 +169,8 @@ std::optional<std::string> attributeOf(const std::string& file, const char* name
 }
 
 // The set-group-ID bit shows that the bits are set after the owner, whose change clears it.
-TEST_P(BothWays, AReplacedFileKeepsItsOwnerGroupAndAttributesButNotOurCodesNorCapabilities) {
+TEST_P(BothWays,
+       AReplacedFileKeepsItsOwnerGroupAndAttributesButNotOurCodesNorThoseOfTheOldContent) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
   const std::string doc = path("doc.eps");
   put("doc.eps", "old");
@@ -170,12 +179,18 @@ TEST_P(BothWays, AReplacedFileKeepsItsOwnerGroupAndAttributesButNotOurCodesNorCa
   ASSERT_EQ(::setxattr(doc.c_str(), "user.note", "kept", 4, 0), 0);
   ASSERT_EQ(::setxattr(doc.c_str(), "trusted.brindlemark.note", "", 0, 0), 0);
   ASSERT_TRUE(files::setCodes(doc, "TEXT", "ttxt"));
-  // A file capability (version 2: CAP_NET_BIND_SERVICE permitted) belongs to
-  // the old content only.
-  // A sandbox without CAP_SETFCAP cannot set one; the rest is checked all the same.
+  // A file capability (version 2: CAP_NET_BIND_SERVICE permitted) and an
+  // integrity hash and signature belong to the old content only. A sandbox
+  // without CAP_SETFCAP, or a system whose IMA checks what is set, may refuse
+  // one; the rest is checked all the same.
   const unsigned char capability[20] = {0, 0, 0, 0x02, 0, 0x04};
-  const bool hadCapability =
-      ::setxattr(doc.c_str(), "security.capability", capability, sizeof capability, 0) == 0;
+  const unsigned char hash[21] = {0x04, 0x04};  // an IMA SHA-256 hash, all zero
+  std::vector<const char*> ofTheOldContent;
+  for (const auto& [name, value, size] : {std::tuple<const char*, const void*, size_t>{
+                                              "security.capability", capability, sizeof capability},
+                                          {"security.ima", hash, sizeof hash},
+                                          {"security.evm", hash, sizeof hash}})
+    if (::setxattr(doc.c_str(), name, value, size, 0) == 0) ofTheOldContent.push_back(name);
 
   files::writeAtomically(doc, "new");
 
@@ -186,9 +201,7 @@ TEST_P(BothWays, AReplacedFileKeepsItsOwnerGroupAndAttributesButNotOurCodesNorCa
   EXPECT_EQ(st.st_mode & 07777, 02751u);
   EXPECT_EQ(attributeOf(doc, "user.note"), "kept");
   EXPECT_EQ(attributeOf(doc, "trusted.brindlemark.note"), "");
-  if (hadCapability) {
-    EXPECT_EQ(attributeOf(doc, "security.capability"), std::nullopt);
-  }
+  for (const char* name : ofTheOldContent) EXPECT_EQ(attributeOf(doc, name), std::nullopt) << name;
   EXPECT_EQ(files::typeCode(doc), std::nullopt);
   EXPECT_EQ(files::creatorCode(doc), std::nullopt);
   EXPECT_EQ(files::readAll(doc), "new");

@@ -1,12 +1,14 @@
 // Whole-file reading and atomic writing, folder listing, type and creator codes.
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
+#include "platform/file_writer.h"
 #include "platform/files.h"
 
 namespace {
@@ -75,13 +77,82 @@ TEST_F(PlatformFiles, AnAtomicWriteReplacesTheFileWhole) {
   EXPECT_EQ(files::list(dir.string()), std::vector<std::string>{"doc.eps"});
 }
 
+// The message says what the user can mend: the file is theirs, the folder is
+// not writable. Root writes into any folder, so as root the case runs in a
+// child that gives up root, with a file of that user's own.
 TEST_F(PlatformFiles, AWriteIntoAReadOnlyFolderFailsAndLeavesTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  constexpr uid_t kNobody = 65534;
   put("doc.eps", "old");
-  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_THROW(files::writeAtomically(path("doc.eps"), "new"), pf::IOException);
-  EXPECT_EQ(files::readAll(path("doc.eps")), "old");
+  const std::string doc = path("doc.eps");
+  const bool root = ::geteuid() == 0;
+  if (root) ASSERT_EQ(::chown(doc.c_str(), kNobody, kNobody), 0);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EXIT(
+      {
+        if (root && (::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                     ::setresuid(kNobody, kNobody, kNobody) != 0))
+          std::_Exit(2);
+        const std::string expected = "Cannot write \"" + doc + "\": its folder cannot be written";
+        int wrong = 0;
+        for (const bool write : {false, true}) {
+          try {
+            write ? files::writeAtomically(doc, "new") : files::checkReplaceable(doc);
+            ++wrong;
+          } catch (const pf::IOException& e) {
+            if (e.what() != expected) {
+              std::fprintf(stderr, "%s\n", e.what());
+              ++wrong;
+            }
+          }
+        }
+        std::_Exit(wrong);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(files::readAll(doc), "old");
+  EXPECT_EQ(files::list(dir.string()), std::vector<std::string>{"doc.eps"});
 }
+
+struct RefusedWrite {
+  const char* name;
+  const char* chosen;
+  const char* why;  // the whole reason the message gives
+};
+void PrintTo(const RefusedWrite& c, std::ostream* os) { *os << c.name; }
+
+class PlatformWriteRefuses : public PlatformFiles,
+                             public ::testing::WithParamInterface<RefusedWrite> {};
+
+// Refused before any byte is written, in words that say what stands there;
+// nothing in the folder changes.
+TEST_P(PlatformWriteRefuses, WithAMessageSayingWhatStandsThere) {
+  fs::create_directory(dir / "sub");
+  fs::create_directory_symlink("sub", dir / "link-to-sub");
+  fs::create_symlink("missing/doc.eps", dir / "link-into-missing");
+  const std::vector<std::string> before = files::list(dir.string());
+  const std::string chosen = path(GetParam().chosen);
+  const std::string expected = "Cannot write \"" + chosen + "\": " + GetParam().why;
+  for (const bool write : {false, true}) {
+    SCOPED_TRACE(write ? "writeAtomically" : "checkReplaceable");
+    try {
+      write ? files::writeAtomically(chosen, "new") : files::checkReplaceable(chosen);
+      ADD_FAILURE() << "not refused";
+    } catch (const pf::IOException& e) {
+      EXPECT_EQ(e.what(), expected);
+    }
+  }
+  EXPECT_EQ(files::list(dir.string()), before);
+  EXPECT_TRUE(files::list(path("sub")).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlatformWriteRefuses,
+    ::testing::Values(
+        RefusedWrite{"Folder", "sub", "it is a folder"},
+        RefusedWrite{"LinkToAFolder", "link-to-sub", "it is a folder"},
+        RefusedWrite{"InAMissingFolder", "missing/doc.eps", "there is no such folder"},
+        RefusedWrite{"LinkIntoAMissingFolder", "link-into-missing", "there is no such folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlatformFiles, TypeAndCreatorCodesRoundTrip) {
   put("doc.eps", "x");

@@ -292,7 +292,9 @@ TEST_P(RefusedTarget, IsNotPrintedToAndLeavesTheFolderAsItWas) {
 
   w->_FilePrint_Action();
 
-  expectOneErrorNaming("\"" + chosen + "\": it is not a regular file");
+  const bool folderNode = GetParam().node == Node::Folder;
+  expectOneErrorNaming("\"" + chosen +
+                       "\": " + (folderNode ? "it is a folder" : "it is not a regular file"));
   EXPECT_EQ(folder(), before);
   EXPECT_EQ(temporaries(), std::vector<std::string>{});
 }

@@ -1,10 +1,14 @@
 // File > Print with Qt's own print dialog, answered as a user would: "Print to
 // File (PDF)" chosen, a path typed, Print pressed. The dialog stands over the
 // main window, and the file is written as Save As writes one.
+#include <unistd.h>
+
 #include <optional>
+#include <vector>
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -115,43 +119,88 @@ TEST_F(QtPrintDialogTest, StandsOverTheWindowAndReplacesAnOldFileWhole) {
   EXPECT_TRUE(filetest::readFile(QString::fromStdString(pdf)).starts_with("%PDF"));
 }
 
-struct RefusedCase {
+enum class Target { Fifo, Device, Folder, LinkToNothing, LinkIntoAMissingFolder };
+
+struct TargetCase {
   const char* name;
-  bool device;  // else a FIFO
+  Target target;     // typed into the dialog as "node"
+  const char* says;  // why the dialog refuses it, after the quoted path; nullptr: printed
 };
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 
-class RefusedInTheDialog : public QtPrintDialogTest,
-                           public ::testing::WithParamInterface<RefusedCase> {};
-
-// Qt's dialog would open the file to try it when Print is pressed, and a
-// FIFO would hold the window there; the dialog says why not and stays up.
-TEST_P(RefusedInTheDialog, SaysWhyAndStaysUpForAnotherName) {
-  const std::string node = path("node");
-  std::optional<testtools::FifoWatch> fifo;
-  if (GetParam().device) {
-    if (const std::string why = testtools::makeCharDevice(node); !why.empty()) GTEST_SKIP() << why;
-  } else {
-    fifo.emplace(node);
-    ASSERT_TRUE(fifo->made());
+class PrintToFileTarget : public QtPrintDialogTest,
+                          public ::testing::WithParamInterface<TargetCase> {
+ protected:
+  // The path to type, once what it names is made; empty when the case cannot run here.
+  std::string make() {
+    const std::string node = path("node");
+    switch (GetParam().target) {
+      case Target::Fifo:
+        fifo.emplace(node);
+        EXPECT_TRUE(fifo->made());
+        break;
+      case Target::Device:
+        if (skipped = testtools::makeCharDevice(node); !skipped.empty()) return {};
+        break;
+      case Target::Folder:
+        EXPECT_TRUE(QDir(dir.path()).mkdir("node"));
+        break;
+      case Target::LinkToNothing:
+        EXPECT_EQ(::symlink("nowhere.pdf", node.c_str()), 0);
+        break;
+      case Target::LinkIntoAMissingFolder:
+        EXPECT_EQ(::symlink("missing/page.pdf", node.c_str()), 0);
+        break;
+    }
+    return node;
   }
+  std::optional<testtools::FifoWatch> fifo;
+  std::string skipped;
+};
+
+// Qt's dialog would open the file to try it when Print is pressed: a FIFO would
+// hold the window there, and through a link to nothing it would make the file
+// the link names and remove the link. What a write refuses, the dialog refuses,
+// says why and stays up; a link to nothing stays as Save As leaves it, and the
+// file it names gets the whole PDF.
+TEST_P(PrintToFileTarget, IsRefusedInTheDialogOrPrintedAsAWriteGoes) {
+  const TargetCase& c = GetParam();
+  const std::string node = make();
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
   const std::vector<std::string> before = folder();
   Seen seen;
-  testqt::ModalAnswers answers(
-      {printToFile(node, seen), press(QMessageBox::Ok, seen), testqt::cancel});
+  std::vector<Answer> steps{printToFile(node, seen)};
+  if (c.says) steps.insert(steps.end(), {press(QMessageBox::Ok, seen), testqt::cancel});
+  testqt::ModalAnswers answers(steps);
 
   w->_FilePrint_Action();
 
-  EXPECT_EQ(answers.answered(), 3u);
-  EXPECT_TRUE(
-      seen.question.contains(QString::fromStdString("\"" + node + "\": it is not a regular file")))
-      << seen.question.toStdString();
+  EXPECT_EQ(answers.answered(), steps.size());
   EXPECT_TRUE(dialogs->errors.empty()) << dialogs->errors.front();
-  EXPECT_EQ(folder(), before);
+  if (c.says) {
+    EXPECT_TRUE(seen.question.contains(QString::fromStdString("\"" + node + "\": " + c.says)))
+        << seen.question.toStdString();
+    EXPECT_EQ(folder(), before);
+    return;
+  }
+  EXPECT_TRUE(seen.question.isEmpty()) << seen.question.toStdString();
+  EXPECT_EQ(folderEntries(), (QStringList{"node", "nowhere.pdf"}));
+  std::vector<std::string> after = folder();
+  std::erase_if(after, [](const std::string& s) { return s.starts_with("nowhere.pdf "); });
+  EXPECT_EQ(after, before) << "the link changed";
+  const std::string pdf = filetest::readFile(QString::fromStdString(path("nowhere.pdf")));
+  EXPECT_TRUE(pdf.starts_with("%PDF-")) << pdf.substr(0, 20);
+  EXPECT_NE(pdf.find("%%EOF", pdf.size() > 8 ? pdf.size() - 8 : 0), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Nodes, RefusedInTheDialog,
-                         ::testing::Values(RefusedCase{"Fifo", false}, RefusedCase{"Device", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Targets, PrintToFileTarget,
+    ::testing::Values(TargetCase{"Fifo", Target::Fifo, "it is not a regular file"},
+                      TargetCase{"Device", Target::Device, "it is not a regular file"},
+                      TargetCase{"Folder", Target::Folder, "it is a folder"},
+                      TargetCase{"LinkToNothing", Target::LinkToNothing, nullptr},
+                      TargetCase{"LinkIntoAMissingFolder", Target::LinkIntoAMissingFolder,
+                                 "there is no such folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
