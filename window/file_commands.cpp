@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/pdf.h"
 #include "platform/picture.h"
 #include "window/file_types.h"
 #include "window/globals_window.h"
@@ -49,6 +51,22 @@ std::optional<std::string> convertedToPdf(const std::string& eps, const std::str
                           work.errorString().toStdString() + ").");
   const std::string ps = work.filePath("document.ps").toStdString();
   const std::string pdf = work.filePath("document.pdf").toStdString();
+  // The folder and its files are ours alone, and their paths mean nothing to
+  // the user: a message names them by what they are.
+  const std::string folder = work.path().toStdString();
+  const std::pair<std::string, std::string> names[] = {
+      {"\"" + ps + "\"", "the document's temporary copy"},
+      {"\"" + pdf + "\"", "the converter's PDF file"},
+      {ps, "the document's temporary copy"},
+      {pdf, "the converter's PDF file"},
+      {folder, "the temporary folder"}};
+  const auto privately = [&](std::string message) {
+    for (const auto& [name, what] : names)
+      for (size_t at = message.find(name); at != std::string::npos;
+           at = message.find(name, at + what.size()))
+        message.replace(at, name.size(), what);
+    return pf::IOException(failed + message);
+  };
   std::string bytes;
   try {
     pf::files::writeAtomically(ps, eps);
@@ -57,9 +75,10 @@ std::optional<std::string> convertedToPdf(const std::string& eps, const std::str
     if (!converted.ok) throw pf::IOException(converted.message);
     bytes = pf::files::readAll(pdf);
   } catch (const pf::IOException& e) {
-    throw pf::IOException(failed + e.what());
+    throw privately(e.what());
   }
-  if (!bytes.starts_with("%PDF")) throw pf::IOException(failed + "the converter made no PDF.");
+  if (!pf::isWholePdf(bytes))
+    throw pf::IOException(failed + "the converter made no whole PDF file.");
   return bytes;
 }
 
