@@ -139,7 +139,7 @@ EpsOutcome PS_Standard(const engine::Document& doc,
 
   // The version goes into a comment twice: cut it as the settings block does,
   // so that both occurrences carry the same text and neither ends the comment.
-  const std::string_view versionText = CutAtControl(version);
+  const std::string versionText = CutAtControl(version);
   const std::string cwText = num::Str(v.CW), htText = num::Str(v.Ht);
 
   std::string program;
@@ -155,7 +155,7 @@ EpsOutcome PS_Standard(const engine::Document& doc,
   line("%%HiResBoundingBox: 0 0 " + cwText + " " + htText);
   line(kCreatorLine);
   line(CutAtControl(dateLine));
-  line("%%Version: " + std::string(versionText));
+  line("%%Version: " + versionText);
   // The settings block starts with the separator that ends this line.
   program += "%%DocumentProcessColors: Cyan Magenta Yellow Black";
   program += PrefsOut(doc, versionText, std::string_view(&kCR, 1));

@@ -26,12 +26,14 @@ uint8_t componentFromText(std::string_view text) {
 
 }  // namespace
 
-std::string_view CutAtControl(std::string_view text) {
+std::string CutAtControl(std::string_view text) {
   const auto control = std::find_if(text.begin(), text.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
+    return (byte < 0x20 && c != '\t') || byte == 0x7F;
   });
-  return text.substr(0, size_t(control - text.begin()));
+  std::string kept(text.begin(), control);
+  std::replace(kept.begin(), kept.end(), '\t', ' ');
+  return kept;
 }
 
 std::string PrefsOut(const engine::Document& doc, std::string_view version,
@@ -66,14 +68,14 @@ engine::Document ParsePrefs(std::string_view bytes, std::string_view lineSeparat
   const std::string separator = std::string(lineSeparator) + std::string(kPrefix);
   // values[k - 1] is value k: the text between separator k and separator k + 1.
   // The search stops at the 39th separator; what follows it is never read.
-  std::array<std::string_view, kValueCount> values{};
+  std::array<std::string, kValueCount> values{};
   size_t at = bytes.find(separator);
   for (int k = 0; k < kValueCount && at != std::string_view::npos; ++k) {
     const size_t start = at + separator.size();
     at = k + 1 < kValueCount ? bytes.find(separator, start) : std::string_view::npos;
     values[k] = CutAtControl(bytes.substr(start, at == std::string_view::npos ? at : at - start));
   }
-  const auto value = [&](int number) { return std::string(values[number - 1]); };
+  const auto value = [&](int number) { return values[number - 1]; };
 
   engine::Document doc;
   for (int i = 0; i < engine::kEntryCount; ++i) doc.entries[i] = value(1 + i);

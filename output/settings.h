@@ -10,11 +10,13 @@
 
 namespace output {
 
-// `text` up to its first control character (a byte below 0x20, or DEL).
-// PostScript ends a comment at CR, LF or FF, so a stored value holding one
-// would run as program code; NUL, VT and the rest have no place in a value
-// and would reach every later save of the document.
-std::string_view CutAtControl(std::string_view text);
+// `text` up to its first control character (a byte below 0x20, or DEL), with
+// each TAB before it turned into a space. PostScript ends a comment at CR, LF
+// or FF, so a stored value holding one would run as program code; NUL, VT and
+// the rest have no place in a value and would reach every later save of the
+// document. A TAB is a blank, not an end: the number reader skips it as it
+// skips a space, so a stored "<TAB>150" still reads as 150.
+std::string CutAtControl(std::string_view text);
 
 // The block for `doc`: each of the 39 values preceded by `lineSeparator` and
 // "%%brmk ", the last one "Saved" with nothing after it. `version` is value 37.

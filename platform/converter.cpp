@@ -7,14 +7,17 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/internal.h"
+#include "platform/pdf.h"
 #include "platform/window.h"
 
 namespace pf {
@@ -72,8 +75,13 @@ void signalConverter(QProcess& proc, int sig) {
 QProgressDialog* makeProgressDialog() {
   const Window* front = Window::front();
   QWidget* parent = front ? detail::existingHost(*front) : nullptr;
-  auto* d = new QProgressDialog(QStringLiteral("Making the PDF file…"), QStringLiteral("Cancel"), 0,
-                                0, parent);
+  auto* d = new QProgressDialog(parent);
+  // Plain text, as every message the program shows: a label would take markup for rich text.
+  auto* label = new QLabel(QStringLiteral("Making the PDF file…"), d);
+  label->setTextFormat(Qt::PlainText);
+  d->setLabel(label);
+  d->setCancelButtonText(QStringLiteral("Cancel"));
+  d->setRange(0, 0);
   d->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   d->setAutoReset(false);
   d->setAutoClose(false);
@@ -152,6 +160,15 @@ Run run(const QString& program, const QStringList& arguments) {
   return r;
 }
 
+// The converter's PDF, or nothing when it left none that can be read.
+std::string readPdf(const std::string& path) {
+  try {
+    return files::readAll(path);
+  } catch (const IOException&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 bool converterRunning() { return running; }
@@ -170,15 +187,24 @@ ConverterResult convertToPdfWith(const std::string& program, const std::string& 
   const Run r = run(qs(program), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
                                   "-dEPSCrop", "-sOutputFile=" + out, qs(psPath)});
   if (!r.started) return {false, "The PDF file cannot be made: " + ss(r.error)};
-  if (r.succeeded && files::readPrefix(pdfPath, 4) == "%PDF") return {true, {}};
+  // A converter that meets a full disk can still end with 0, leaving a PDF cut short.
+  const std::string made = r.succeeded ? readPdf(pdfPath) : std::string();
+  if (isWholePdf(made)) return {true, {}};
   // A failed or stopped run can leave a blank or partial PDF behind; it is no result.
   QFile::remove(qs(pdfPath));
   if (r.cancelled) return {false, "The PDF file was not made: the conversion was cancelled.", true};
+  // The caller's files lie in a folder of its own, whose path means nothing to
+  // the user: the output names them by what they are.
+  ConverterOutput said = r.output;
+  said.nameAs(psPath, "the document");
+  said.nameAs(pdfPath, "the PDF file");
   std::string output;
-  for (const std::string& line : r.output.lines()) output += (output.empty() ? "" : "\n") + line;
-  const std::string why = !output.empty() ? output
-                          : r.crashed     ? "Ghostscript stopped unexpectedly."
-                                          : "Ghostscript could not convert \"" + psPath + "\".";
+  for (const std::string& line : said.lines()) output += (output.empty() ? "" : "\n") + line;
+  const std::string why =
+      !made.empty()     ? "Ghostscript ended before the PDF file was whole; the disk may be full."
+      : !output.empty() ? output
+      : r.crashed       ? "Ghostscript stopped unexpectedly."
+                        : "Ghostscript could not convert the document.";
   return {false, "The PDF file could not be made: " + why};
 }
 

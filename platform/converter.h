@@ -28,8 +28,10 @@ ConverterResult convertToPdfWithGhostscript(const std::string& psPath, const std
 
 // The same with `program`, which takes Ghostscript's arguments. Returns once
 // the program has ended; until then no menu command can start. A run that
-// fails or is cancelled leaves no PDF behind. The program is killed when
-// this process ends, even by SIGKILL.
+// fails, is cancelled or leaves a PDF that is not whole (see isWholePdf)
+// leaves no PDF behind. Its message calls the two files "the document" and
+// "the PDF file", never by their paths. The program is killed when this
+// process ends, even by SIGKILL.
 ConverterResult convertToPdfWith(const std::string& program, const std::string& psPath,
                                  const std::string& pdfPath);
 

@@ -14,21 +14,69 @@ constexpr std::string_view kErrorMark = "Error:";
 // Room for the lines shown, long ones and blank ones between them included.
 constexpr size_t kKeptBytes = 16 * 1024;
 
+constexpr char32_t kEscape = 0x1B;
+
+bool within(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }
+
+// Where the escape sequence that starts at line[at] (an ESC) ends. A
+// terminal's colour codes ("ESC [31;1m") and the like are dropped whole,
+// lest their printable rest show.
+size_t escapeEnd(const std::u32string& line, size_t at) {
+  const size_t n = line.size();
+  size_t i = at + 1;
+  if (i == n) return i;
+  const char32_t kind = line[i++];
+  if (kind == U'[') {
+    // Parameter and intermediate characters, then the final one.
+    while (i < n && within(line[i], 0x20, 0x3F)) ++i;
+    return i < n && within(line[i], 0x40, 0x7E) ? i + 1 : i;
+  }
+  if (kind == U']' || kind == U'P' || kind == U'X' || kind == U'^' || kind == U'_') {
+    // A string (a window title, a device control), up to BEL or ESC backslash.
+    for (; i < n; ++i) {
+      if (line[i] == 0x07) return i + 1;
+      if (line[i] == kEscape && i + 1 < n && line[i + 1] == U'\\') return i + 2;
+    }
+    return n;
+  }
+  // Intermediate characters, then the final one.
+  for (i = at + 1; i < n && within(line[i], 0x20, 0x2F);) ++i;
+  return i < n && within(line[i], 0x30, 0x7E) ? i + 1 : i;
+}
+
+bool dropped(char32_t c) {
+  switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The line as it shows, or empty when nothing of it shows.
 QString shown(const QString& line) {
-  QString clean;
-  for (const QChar c : line) {
-    if (c == QLatin1Char('\t'))
-      clean += QLatin1Char(' ');
-    else if (c.category() != QChar::Other_Control)
-      clean += c;
+  const std::u32string chars = line.toStdU32String();
+  std::u32string clean;
+  for (size_t i = 0; i < chars.size();) {
+    if (chars[i] == kEscape) {
+      i = escapeEnd(chars, i);
+    } else {
+      const char32_t c = chars[i++];
+      if (c == U'\t')
+        clean += U' ';
+      else if (!dropped(c))
+        clean += c;
+    }
   }
-  clean = clean.trimmed();
+  const QString text = QString::fromStdU32String(clean).trimmed();
   // Cut between characters, never inside the pair of halves of one.
   qsizetype end = 0;
-  for (int chars = 0; end < clean.size() && chars < kConverterLineChars; ++chars)
-    end += clean.at(end).isHighSurrogate() && end + 1 < clean.size() ? 2 : 1;
-  return clean.left(end);
+  for (int count = 0; end < text.size() && count < kConverterLineChars; ++count)
+    end += text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+  return text.left(end);
 }
 
 }  // namespace
@@ -56,11 +104,17 @@ void ConverterOutput::add(std::string_view bytes) {
   }
 }
 
+void ConverterOutput::nameAs(std::string text, std::string shownAs) {
+  if (!text.empty()) names_.emplace_back(std::move(text), std::move(shownAs));
+}
+
 std::vector<std::string> ConverterOutput::lines() const {
   const bool fromError = !fromError_.empty();
   const std::string& kept = fromError ? fromError_ : tail_;
-  QStringList all = QString::fromUtf8(kept.data(), qsizetype(kept.size()))
-                        .split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  QString text = QString::fromUtf8(kept.data(), qsizetype(kept.size()));
+  for (const auto& [name, shownAs] : names_)
+    text.replace(QString::fromStdString(name), QString::fromStdString(shownAs));
+  QStringList all = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
   if (!fromError && tailCut_ && !all.isEmpty()) all.removeFirst();
   std::vector<std::string> out;
   for (const QString& line : all)

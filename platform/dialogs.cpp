@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/internal.h"
+#include "platform/pdf.h"
 #include "platform/private_folder.h"
 #include "platform/window.h"
 
@@ -142,12 +143,12 @@ class PrintFile {
     printer.setOutputFileName(folder_.filePath(QStringLiteral("page.pdf")));
   }
   const std::string& chosen() const { return chosen_; }
-  void deliver() {
+  // Puts the private PDF in the chosen file's place, once it is whole.
+  void putWholePdfInPlace() {
     const std::string pdf = files::readAll(ss(folder_.filePath(QStringLiteral("page.pdf"))));
     // Qt's PDF writer does not report a failed write: a full temporary folder
     // gives a PDF cut short, which must not take the place of the user's file.
-    const std::string_view end = std::string_view(pdf).substr(0, pdf.find_last_not_of(" \r\n") + 1);
-    if (!end.ends_with("%%EOF"))
+    if (!isWholePdf(pdf))
       throw IOException("The page could not be printed" + toFile(chosen_) +
                         ": the PDF was not written whole (is the temporary folder full?).");
     files::writeAtomically(chosen_, pdf);
@@ -188,7 +189,7 @@ class PrinterJob : public PrintJob {
     graphics_.reset();
     if (painter_.isActive() && !painter_.end())
       throw IOException("The page could not be printed" + target() + ".");
-    if (file_) std::exchange(file_, nullptr)->deliver();
+    if (file_) std::exchange(file_, nullptr)->putWholePdfInPlace();
   }
 
  private:
@@ -305,6 +306,10 @@ class QtDialogs : public Dialogs {
     const QString title = main ? qs(main->props().title) : QApplication::applicationDisplayName();
     auto* box =
         new QMessageBox(QMessageBox::Warning, title, qs(message), QMessageBox::Ok, dialogParent());
+    // Never rich text, which Qt guesses from the text: a file named "<i>x.eps"
+    // would show as an italic "x.eps", and a converter's "<img ...>" could make
+    // the box taller than the screen.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
   }

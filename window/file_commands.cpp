@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "numtext/numtext.h"
 #include "platform/controls.h"
@@ -12,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/file_writer.h"
 #include "platform/files.h"
+#include "platform/pdf.h"
 #include "platform/picture.h"
 #include "platform/private_folder.h"
 #include "window/file_types.h"
@@ -48,6 +50,22 @@ std::optional<std::string> convertedToPdf(const std::string& eps, const std::str
                           work.errorString().toStdString() + ").");
   const std::string ps = work.filePath("document.ps").toStdString();
   const std::string pdf = work.filePath("document.pdf").toStdString();
+  // The folder and its files are ours alone, and their paths mean nothing to
+  // the user: a message names them by what they are.
+  const std::string folder = work.path().toStdString();
+  const std::pair<std::string, std::string> names[] = {
+      {"\"" + ps + "\"", "the document's temporary copy"},
+      {"\"" + pdf + "\"", "the converter's PDF file"},
+      {ps, "the document's temporary copy"},
+      {pdf, "the converter's PDF file"},
+      {folder, "the temporary folder"}};
+  const auto privately = [&](std::string message) {
+    for (const auto& [name, what] : names)
+      for (size_t at = message.find(name); at != std::string::npos;
+           at = message.find(name, at + what.size()))
+        message.replace(at, name.size(), what);
+    return pf::IOException(failed + message);
+  };
   std::string bytes;
   try {
     pf::files::writeAtomically(ps, eps);
@@ -56,9 +74,10 @@ std::optional<std::string> convertedToPdf(const std::string& eps, const std::str
     if (!converted.ok) throw pf::IOException(converted.message);
     bytes = pf::files::readAll(pdf);
   } catch (const pf::IOException& e) {
-    throw pf::IOException(failed + e.what());
+    throw privately(e.what());
   }
-  if (!bytes.starts_with("%PDF")) throw pf::IOException(failed + "the converter made no PDF.");
+  if (!pf::isWholePdf(bytes))
+    throw pf::IOException(failed + "the converter made no whole PDF file.");
   return bytes;
 }
 

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -69,6 +70,18 @@ TEST_F(AlertTest, RepeatedMessagesShareOneSheetShowingTheLast) {
   EXPECT_TRUE(sheet->host()->isVisible());
   EXPECT_EQ(sheet->host()->windowModality(), Qt::WindowModal);
   EXPECT_EQ(sheet->props().frame, pf::Frame::Sheet);
+}
+
+// The sheet's message is plain text: Qt's guess at rich text never applies.
+TEST_F(AlertTest, TheMessageShowsAsItIsWritten) {
+  const std::string text = "<b>65534</b> is the MAX!<br><img width=1400 height=1100>";
+  showAlert(text);
+  AlertWindow* sheet = pf::Window::findOpen<AlertWindow>();
+  ASSERT_NE(sheet, nullptr);
+  const auto* label = qobject_cast<QLabel*>(sheet->find<pf::StaticText>("ErrorTextField").widget());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  EXPECT_EQ(label->text(), QString::fromStdString(text));
 }
 
 TEST_F(AlertTest, CloseEndsTheSheetAndTheNextOneIsFresh) {

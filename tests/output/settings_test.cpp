@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "numtext/numtext.h"
 #include "output/settings.h"
 #include "tests/output/sample_eps.h"
 
@@ -215,10 +216,11 @@ TEST(SettingsReader, SurvivesHostileFiles) {
   }
 }
 
-// A control byte ends a value wherever it stands, read from a file or typed:
-// what comes after it reaches neither the document nor the next save.
+// A control byte other than TAB ends a value wherever it stands, read from a
+// file or typed: what comes after it reaches neither the document nor the next
+// save.
 TEST(SettingsBlock, ControlBytesEndEveryValue) {
-  const std::string controls[] = {std::string(1, '\0'), "\v", "\x7f", "\t", "\x1b", "\x01"};
+  const std::string controls[] = {std::string(1, '\0'), "\v", "\x7f", "\x1b", "\x01"};
   const auto cut = [](std::string value, const std::string& control) {
     return value.insert(value.size() > 1 ? 1 : value.size(), control + "9 quit");
   };
@@ -253,6 +255,56 @@ TEST(SettingsBlock, ControlBytesEndEveryValue) {
     EXPECT_EQ(doc.margin, "1");
     expectNothingInjected(doc);
   }
+}
+
+// A TAB is a blank: stored or typed, it stands in the value as a space, so the
+// number reader skips it as it always has and the switch reads as it always
+// has; no TAB is ever written.
+struct TabCase {
+  const char* name;
+  int number;  // of the value
+  std::string withTab, asRead;
+};
+
+class SettingsTab : public testing::TestWithParam<TabCase> {};
+
+TEST_P(SettingsTab, IsReadAndWrittenAsASpace) {
+  const TabCase& c = GetParam();
+  std::vector<std::string> stored = startupValues();
+  stored[c.number - 1] = c.withTab;
+  const Document doc = read(block(stored));
+  std::vector<std::string> asRead = startupValues();
+  asRead[c.number - 1] = c.asRead;
+  EXPECT_EQ(fields(doc), fields(read(block(asRead))));
+  expectNothingInjected(doc);
+
+  // Typed into the document, the TAB is written as a space.
+  Document typed;
+  typed.entries[0] = c.withTab;
+  typed.mag = c.withTab;
+  const std::string written = output::PrefsOut(typed, c.withTab, "\r");
+  EXPECT_EQ(written.find('\t'), std::string::npos);
+  const Document back = read(written);
+  EXPECT_EQ(back.entries[0], c.asRead);
+  EXPECT_EQ(back.mag, c.asRead);
+  EXPECT_NE(written.find(kSeparator + c.asRead + kSeparator + "10" + kSeparator),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LeadingAndTrailing, SettingsTab,
+    testing::Values(TabCase{"leading_in_the_magnification", 33, "\t150", " 150"},
+                    TabCase{"trailing_in_the_switch", 38, "True\t", "True "},
+                    TabCase{"trailing_in_an_entry", 1, "65534\t", "65534 "}),
+    [](const testing::TestParamInfo<TabCase>& info) { return std::string(info.param.name); });
+
+TEST(SettingsBlock, ATabLeavesWhatAStoredValueMeansAsItWas) {
+  std::vector<std::string> stored = startupValues();
+  stored[33 - 1] = "\t150";
+  stored[38 - 1] = "True\t";
+  const Document doc = read(block(stored));
+  EXPECT_EQ(num::Val(doc.mag), 150);
+  EXPECT_FALSE(doc.expansion);
 }
 
 // Open refuses a file in which no block is found; one that holds a block, even

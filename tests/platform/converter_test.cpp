@@ -10,11 +10,13 @@
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include "platform/converter.h"
 #include "platform/file_writer.h"
 #include "platform/files.h"
+#include "platform/pdf.h"
 #include "tests/fixtures/converter_stand_ins.h"
 #include "tests/platform/platform_fixture.h"
 
@@ -84,7 +86,12 @@ TEST_P(ConverterCancel, ThroughTheDialogEndsTheConverterAndLeavesNoPdf) {
       "gs", convtest::kLeavesPartialPdf + ("echo $$ > '" + pidFile() + "'\n") + GetParam().body);
   ProgressDialogWatch watch(pidFile());
   bool runningMeanwhile = false;
-  watch.whileShown = [&](QProgressDialog&) { runningMeanwhile = pf::converterRunning(); };
+  std::vector<Qt::TextFormat> labelFormats;
+  watch.whileShown = [&](QProgressDialog& d) {
+    runningMeanwhile = pf::converterRunning();
+    for (const QLabel* label : d.findChildren<QLabel*>())
+      labelFormats.push_back(label->textFormat());
+  };
 
   const pf::ConverterResult r = pf::convertToPdfWith(program, ps, pdf);
 
@@ -92,6 +99,7 @@ TEST_P(ConverterCancel, ThroughTheDialogEndsTheConverterAndLeavesNoPdf) {
   EXPECT_TRUE(r.cancelled) << r.message;
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(runningMeanwhile);
+  EXPECT_EQ(labelFormats, std::vector<Qt::TextFormat>{Qt::PlainText});
   EXPECT_FALSE(pf::converterRunning());
   EXPECT_EQ(watch.parent, window.host());
   EXPECT_EQ(watch.modality, Qt::WindowModal);
@@ -155,7 +163,7 @@ TEST_F(Converter, AFloodOfOutputKeepsOnlyItsLastLines) {
 // A quick conversion shows no dialog at all: it would only flash.
 TEST_F(Converter, AQuickConversionShowsNoDialog) {
   const std::string program =
-      script("gs", convtest::kFindOutput + "printf '%%PDF-1.4\\n' > \"$out\"\n");
+      script("gs", convtest::kFindOutput + "printf '%%PDF-1.4\\n%%%%EOF\\n' > \"$out\"\n");
   convtest::ProgressDialogShows shows;
   QElapsedTimer clock;
   clock.start();
@@ -189,6 +197,8 @@ TEST_P(ConverterFailure, SaysWhatHappenedAndLeavesNoPdf) {
   EXPECT_FALSE(r.cancelled);
   EXPECT_TRUE(r.message.starts_with("The PDF file could not be made: ")) << r.message;
   EXPECT_NE(r.message.find(GetParam().said), std::string::npos) << r.message;
+  // The files were the caller's private ones: their folder is no name for the user.
+  EXPECT_EQ(r.message.find(work.path().toStdString()), std::string::npos) << r.message;
   EXPECT_FALSE(pf::files::exists(pdf));
 }
 
@@ -199,6 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "Error: /undefined in nosuchoperator"},
         FailCase{"ExitsSilently", "exit 1\n", "could not convert"},
         FailCase{"EndsWellWithoutAPdf", "rm -f \"$out\"\nexit 0\n", "could not convert"},
+        FailCase{"EndsWellLeavingAPdfCutShort", "exit 0\n", "before the PDF file was whole"},
+        FailCase{"EndsWellLeavingAPdfWithoutItsStart",
+                 "printf '1 0 obj\\n%%%%EOF\\n' > \"$out\"\nexit 0\n",
+                 "before the PDF file was whole"},
+        FailCase{"NamesItsFiles",
+                 "for a; do in=\"$a\"; done\n"
+                 "echo \"Error: /undefinedfilename in ($in) for $out\"\nexit 1\n",
+                 "Error: /undefinedfilename in (the document) for the PDF file"},
         FailCase{"Crashes", "kill -SEGV $$\n", "stopped unexpectedly"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -302,7 +320,22 @@ INSTANTIATE_TEST_SUITE_P(
                    {k119 + "\u00e9", k119 + "\U0001F600", k119.substr(1) + "\u20ac\u20ac"}},
         OutputCase{"ControlCharactersAreDropped",
                    {"a\0b"s + "\x1b[31mred\x1b[0m\x7f!\xc2\x9b\v\f\tend\xc2\x85\n"},
-                   {"ab[31mred[0m! end"}},
+                   {"abred! end"}},
+        OutputCase{"AReversingMarkIsDropped", {"Error: \u202efdp.exe\n"}, {"Error: fdp.exe"}},
+        OutputCase{"FormatCharactersAreDropped",
+                   {"a\u200bb\u2066c\u2069d\u00ade\ufefff\U000E0001g\n"},
+                   {"abcdefg"}},
+        OutputCase{"LineAndParagraphSeparatorsAreDropped",
+                   {"Error: one\u2028two\u2029three\n"},
+                   {"Error: onetwothree"}},
+        OutputCase{"AColourSequenceIsDroppedWhole",
+                   {"\x1b[31;1mError:\x1b[0m red\x1b[m\n"},
+                   {"Error: red"}},
+        OutputCase{"OtherEscapeSequencesAreDroppedWhole",
+                   {"a\x1b]0;title\x07"
+                    "b\x1b]2;t\x1b\\c\x1b(Bd\x1b"
+                    "7e\x1b[?25lf\x1b\n"},
+                   {"abcdef"}},
         OutputCase{"BytesOfNoCharacterReadAsReplacements",
                    {"\xffok\xe2\x82x \x9b \xe2\x82"},
                    {"\ufffdok\ufffd\ufffdx \ufffd \ufffd\ufffd"}},
@@ -310,6 +343,42 @@ INSTANTIATE_TEST_SUITE_P(
                    {"noise\nErr", "or: /undef", "ined in x\r", "\nnext \xe2\x82", "\xac", " line\r",
                     "", "\n\xf0\x9f", "\x98", "\x80 end"},
                    {"Error: /undefined in x", "next \u20ac line", "\U0001F600 end"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The paths the output names show as what the files are, wherever a line is cut.
+TEST(ConverterOutput, ShowsANamedTextAsItsWords) {
+  const std::string folder = "/tmp/brindlemark-export-" + std::string(150, 'x');
+  pf::ConverterOutput out;
+  out.add("Error: cannot open " + folder + "/document.pdf\nfrom " + folder + "/document.ps\n");
+  out.nameAs(folder + "/document.ps", "the document");
+  out.nameAs(folder + "/document.pdf", "the PDF file");
+  EXPECT_EQ(out.lines(),
+            (std::vector<std::string>{"Error: cannot open the PDF file", "from the document"}));
+}
+
+struct PdfCase {
+  const char* name;
+  std::string bytes;
+  bool whole;
+};
+void PrintTo(const PdfCase& c, std::ostream* os) { *os << c.name; }
+
+class WholePdf : public ::testing::TestWithParam<PdfCase> {};
+
+TEST_P(WholePdf, StartsWithItsHeaderAndEndsWithItsEndMark) {
+  EXPECT_EQ(pf::isWholePdf(GetParam().bytes), GetParam().whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WholePdf,
+    ::testing::Values(PdfCase{"Whole", "%PDF-1.4\n1 0 obj\nendobj\n%%EOF", true},
+                      PdfCase{"WhiteSpaceAfterTheEnd", "%PDF-1.7\n%%EOF\r\n \t\f\0"s, true},
+                      PdfCase{"CutShort", "%PDF-1.4 partial", false},
+                      PdfCase{"CutInsideTheEndMark", "%PDF-1.4\n%%EO", false},
+                      PdfCase{"NoHeader", "1 0 obj\n%%EOF\n", false},
+                      PdfCase{"AHeaderWithoutItsDash", "%PDF1.4\n%%EOF\n", false},
+                      PdfCase{"SomethingAfterTheEnd", "%PDF-1.4\n%%EOF\ngarbage", false},
+                      PdfCase{"Empty", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What shows before the output is over is what the output so far gives, and

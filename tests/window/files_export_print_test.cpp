@@ -109,6 +109,11 @@ TEST_P(ExportFailure, TellsTheUserAndLeavesTheTargetAsItWas) {
   w->_FileExport_Action();
 
   expectOneErrorNaming("label.pdf");
+  // The converter's files lie in a private folder, which means nothing to the user.
+  if (!dialogs->errors.empty()) {
+    EXPECT_EQ(dialogs->errors[0].find("brindlemark-export"), std::string::npos)
+        << dialogs->errors[0];
+  }
   EXPECT_EQ(folderEntries(), before);
   if (c.oldPdf) {
     EXPECT_EQ(filetest::readFile(dir.filePath("label.pdf")), "%PDF-1.4 the old one\n");

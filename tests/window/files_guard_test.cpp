@@ -6,15 +6,21 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 
 #include "platform/converter.h"
 #include "platform/menu.h"
 #include "tests/fixtures/converter_stand_ins.h"
+#include "tests/fixtures/private_tmpdir.h"
 #include "tests/fixtures/small_disk.h"
 #include "tests/window/files_fixture.h"
 #include "window/menu_bar.h"
@@ -26,7 +32,12 @@ constexpr const char* kDosEpsMagic = "\xC5\xD0\xD3\xC6";
 // The file dialogs' double, with Export's converter run by a stand-in.
 class StandInDialogs : public filetest::FileDialogs {
  public:
-  std::string converter;  // the stand-in's path; empty: the double's own
+  std::string converter;          // the stand-in's path; empty: the double's own
+  bool realMessageBoxes = false;  // each error also shows in the program's own box
+  void showError(const std::string& message) override {
+    FileDialogs::showError(message);
+    if (realMessageBoxes) pf::makeQtDialogs()->showError(message);
+  }
   pf::ConverterResult convertToPdf(const std::string& ps, const std::string& pdf) override {
     if (converter.empty()) return DialogsDouble::convertToPdf(ps, pdf);
     conversions.push_back({ps, pdf, QFile::exists(QString::fromStdString(ps))});
@@ -48,7 +59,8 @@ class GuardTest : public FilesTest {
     pf::setDialogs(std::move(d));
     // A converter that writes a small PDF, so Export does not depend on Ghostscript.
     standIn->converter = convtest::standIn(
-        tools, "gs", convtest::kFindOutput + "printf '%%PDF-1.4 stand-in\\n' > \"$out\"\n");
+        tools, "gs",
+        convtest::kFindOutput + "printf '%%PDF-1.4 stand-in\\n%%%%EOF\\n' > \"$out\"\n");
     setEntries({"123"});
     pressDraw();
   }
@@ -182,6 +194,114 @@ TEST_F(GuardTest, SaveAsOntoAFullDiskKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(QDir(QString::fromStdString(path("disk")))
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{"label.eps"});
+}
+
+// A converter can end as if it had succeeded and leave the start of a PDF (a
+// full disk, a file-size limit): Export says that the PDF was not made, and
+// the target is neither made nor replaced.
+class CutShortPdf : public GuardTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CutShortPdf, IsNoExportAndLeavesTheTargetAsItWas) {
+  standIn->converter =
+      convtest::standIn(tools, "ends-well", convtest::kLeavesPartialPdf + "exit 0\n");
+  const std::string target = path("label.pdf");
+  if (GetParam()) filetest::writeFile(QString::fromStdString(target), "%PDF-1.4 the old one\n");
+  const std::vector<std::string> before = folderState();
+  dialogs->saveAnswer = target;
+
+  w->_FileExport_Action();
+
+  expectOneErrorNaming("label.pdf");
+  if (!dialogs->errors.empty()) {
+    const std::string& message = dialogs->errors[0];
+    EXPECT_TRUE(
+        message.starts_with("\"label.pdf\" was not exported: The PDF file could not be made"))
+        << message;
+    EXPECT_EQ(message.find("brindlemark-export"), std::string::npos) << message;
+  }
+  EXPECT_EQ(folderState(), before);
+  ASSERT_EQ(dialogs->conversions.size(), 1u);
+  EXPECT_FALSE(QFileInfo(QString::fromStdString(dialogs->conversions[0].ps)).dir().exists());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CutShortPdf, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "AnOldPdf" : "NoFile");
+});
+
+// The temporary folder fills while the document is written for the converter:
+// the message names the user's file and the cause, not the private folder's.
+TEST_F(GuardTest, ExportOntoAFullTemporaryDiskNamesTheTargetAndTheCause) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("tmp"));
+  SMALL_DISK(disk, path("tmp"), 4096);
+  const testtools::PrivateTmpDir tmp;  // puts TMPDIR back afterwards
+  qputenv("TMPDIR", QByteArray::fromStdString(path("tmp")));
+  dialogs->saveAnswer = path("label.pdf");
+
+  w->_FileExport_Action();
+
+  ASSERT_EQ(dialogs->errors.size(), 1u);
+  EXPECT_EQ(dialogs->errors[0],
+            "\"label.pdf\" was not exported: Cannot write the document's temporary copy: " +
+                std::string(std::strerror(ENOSPC)));
+  EXPECT_TRUE(dialogs->conversions.empty());
+  EXPECT_EQ(folderEntries(), QStringList{"tmp"});
+}
+
+// The program's own message box, as it shows `message`; closed when the test is done with it.
+class ShownBox {
+ public:
+  ShownBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box_ = b;
+  }
+  ~ShownBox() {
+    if (!box_) return;
+    box_->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QMessageBox* operator->() const { return box_; }
+  explicit operator bool() const { return box_ != nullptr; }
+  // The text as the box's label holds it, and how the label reads it.
+  QLabel* label() const { return box_->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")); }
+
+ private:
+  QPointer<QMessageBox> box_;
+};
+
+// Qt guesses rich text from the text itself; a message is shown as it is
+// written, whatever a file name or a converter puts in it.
+TEST_F(GuardTest, AFileNameWithMarkupShowsLiterallyInTheMessageBox) {
+  standIn->realMessageBoxes = true;
+  dialogs->saveAnswer = path("missing/<i>x.eps");
+
+  w->_FileSave_Action();
+
+  expectOneErrorNaming("<i>x.eps");
+  const ShownBox box;
+  ASSERT_TRUE(box) << "no message box showed";
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  ASSERT_NE(box.label(), nullptr);
+  EXPECT_EQ(box.label()->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(box.label()->text().contains("<i>x.eps")) << box.label()->text().toStdString();
+}
+
+TEST_F(GuardTest, AConvertersMarkupShowsLiterallyAndKeepsTheBoxSmall) {
+  standIn->realMessageBoxes = true;
+  const std::string line = "Error: one<br>two<br>three<img width=1400 height=1100>";
+  standIn->converter = convtest::standIn(tools, "marks-up", "echo '" + line + "'\nexit 1\n");
+  dialogs->saveAnswer = path("label.pdf");
+
+  w->_FileExport_Action();
+
+  expectOneErrorNaming("label.pdf");
+  const ShownBox box;
+  ASSERT_TRUE(box) << "no message box showed";
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  ASSERT_NE(box.label(), nullptr);
+  EXPECT_EQ(box.label()->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(box.label()->text().contains(QString::fromStdString(line)))
+      << box.label()->text().toStdString();
+  EXPECT_LT(box->sizeHint().height(), 400);
 }
 
 // A converter that never ends: its dialog shows, modal to the window; no

@@ -255,6 +255,32 @@ TEST_F(OpenTest, ControlBytesInStoredValuesReachNeitherTheFieldsNorTheNextSave) 
   }
 }
 
+// A TAB stored in a value is a blank, as the number reader always took it:
+// the magnification "<TAB>150" draws at 150, and the next save writes no TAB.
+TEST_F(OpenTest, ATabStoredInAValueReadsAsABlank) {
+  makeRichDocument();
+  const int previewW = Globals::theSurfacePic->width();
+  save(path("rich.eps"));
+  std::string tampered = filetest::readFile(dir.filePath("rich.eps"));
+  const size_t at = tampered.find("\r%%brmk 150\r");
+  ASSERT_NE(at, std::string::npos);
+  tampered.insert(at + 8, "\t");
+  filetest::writeFile(dir.filePath("tab.eps"), tampered);
+  backToStartup();
+  dialogs->openAnswer = path("tab.eps");
+
+  w->_FileOpen_Action();
+
+  EXPECT_TRUE(dialogs->errors.empty()) << dialogs->errors.front();
+  EXPECT_EQ(field("MagText").text(), " 150");
+  ASSERT_TRUE(Globals::theSurfacePic);
+  EXPECT_EQ(Globals::theSurfacePic->width(), previewW);
+  save(path("again.eps"));
+  const std::string again = filetest::readFile(dir.filePath("again.eps"));
+  EXPECT_NE(again.find("\r%%brmk  150\r"), std::string::npos);
+  EXPECT_EQ(again.find("%%brmk \t"), std::string::npos);
+}
+
 // The template items: what happens to a template listed at start-up.
 struct TemplateCase {
   const char* what;
