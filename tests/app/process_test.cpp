@@ -129,8 +129,9 @@ void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class StopRequest : public ProcessTest, public ::testing::WithParamInterface<StopCase> {};
 
-// A request to stop ends the program through its event loop as Quit does; a
-// conversion that runs is stopped as Cancel stops it, and its private folder goes.
+// A request to stop ends the program through its event loop as Quit does, and
+// then by the signal itself; a conversion that runs is stopped as Cancel stops
+// it, everything the converter started with it, and its private folder goes.
 TEST_P(StopRequest, EndsTheProgramAndEverythingItStarted) {
   const StopCase& c = GetParam();
   if (c.converting) sleepingConverter(c.wrapper, c.stubbornChild);
