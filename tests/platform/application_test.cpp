@@ -1,6 +1,7 @@
 // The start-up routine and the event loop as runApplication runs them.
 #include <csignal>
 #include <iostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,8 @@ class StoppedApp : public pf::Application {
 // clean-up run, and then ends the process by that signal, so that its parent
 // sees the stop it asked for.
 TEST_F(PlatformRunApplication, AStopBySignalQuitsCleanlyAndThenEndsTheProcessByIt) {
+  // The child starts afresh rather than as a fork of a process with Qt's threads.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -74,6 +77,7 @@ TEST_F(PlatformRunApplication, AStopBySignalQuitsCleanlyAndThenEndsTheProcessByI
         });
       },
       ::testing::KilledBySignal(SIGTERM), "cleaned up");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(PlatformRunApplication, AFailingStartUpEndsWithANonZeroCodeAndAMessage) {
