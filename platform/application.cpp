@@ -54,18 +54,43 @@ void registerShutdown() {
   qAddPostRoutine(shutdown);
 }
 
-// Qt ends a program that finds no display with abort() (a core dump), after
-// lines meant for whoever packaged it. While the QApplication is made, its
-// messages are held back: a fatal one becomes one line that says what is
-// wrong, and exit status 1; otherwise they go on as they came.
-class StartingQt {
+// What the program prints on its own about the window system, as one line:
+// control characters (a newline or an escape in DISPLAY, Qt's own line
+// breaks) and line separators become spaces, other format characters go.
+std::string oneLine(const QString& text) {
+  QString line;
+  for (const QChar c : text) {
+    const QChar::Category category = c.category();
+    if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+        category == QChar::Separator_Paragraph)
+      line += QLatin1Char(' ');
+    else if (category != QChar::Other_Format)
+      line += c;
+  }
+  return detail::ss(line.simplified());
+}
+
+std::string oneLine(const char* text) { return oneLine(QString::fromLocal8Bit(text)); }
+
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// Holds Qt's messages back while the QApplication is made. Qt ends a program
+// that cannot reach the window system with abort() (a core dump), after lines
+// meant for whoever packaged it: a fatal message becomes one line that says
+// what is wrong, with Qt's own reason from the messages held before it, and
+// exit status 1. Otherwise the held messages go on as they came.
+class HeldStartupMessages {
  public:
-  explicit StartingQt(const char* argv0) {
-    program() = argv0 && *argv0 ? std::filesystem::path(argv0).filename().string() : "brindlemark";
+  explicit HeldStartupMessages(const char* argv0) {
+    program() =
+        argv0 && *argv0 ? oneLine(std::filesystem::path(argv0).filename().c_str()) : "brindlemark";
     held().clear();
     previous_ = qInstallMessageHandler(hold);
   }
-  ~StartingQt() {
+  ~HeldStartupMessages() {
     qInstallMessageHandler(previous_);
     const std::lock_guard lock(heldLock());
     for (const Held& m : held()) {
@@ -81,8 +106,8 @@ class StartingQt {
     }
     held().clear();
   }
-  StartingQt(const StartingQt&) = delete;
-  StartingQt& operator=(const StartingQt&) = delete;
+  HeldStartupMessages(const HeldStartupMessages&) = delete;
+  HeldStartupMessages& operator=(const HeldStartupMessages&) = delete;
 
  private:
   struct Held {
@@ -104,13 +129,32 @@ class StartingQt {
     return name;
   }
 
+  // Qt's reason: its warnings so far (which plugin it could not find or
+  // load, which display it could not connect to), else the fatal message's
+  // first line.
+  static std::string qtsReason(const QString& fatal) {
+    std::string reason;
+    const std::lock_guard lock(heldLock());
+    for (const Held& m : held()) {
+      if (m.type == QtDebugMsg || m.type == QtInfoMsg) continue;
+      const std::string text = oneLine(detail::qs(m.text));
+      if (!text.empty()) reason += (reason.empty() ? "" : "; ") + text;
+    }
+    return reason.empty() ? oneLine(fatal.section(QLatin1Char('\n'), 0, 0)) : reason;
+  }
+
   static std::string why(const QString& fatal) {
     if (!fatal.contains(QLatin1String("platform plugin")))
-      return detail::ss(fatal.section(QLatin1Char('\n'), 0, 0));
-    const char* display = std::getenv("DISPLAY");
-    return std::string("there is no display to open the window on (DISPLAY is ") +
-           (display && *display ? "\"" + std::string(display) + "\"" : std::string("not set")) +
-           "); start it in a desktop session, or under xvfb-run";
+      return oneLine(fatal.section(QLatin1Char('\n'), 0, 0));
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+      return "there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY "
+             "is set); start it in a desktop session, or under xvfb-run";
+    std::string where;
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"})
+      if (isSet(variable))
+        where += std::string(where.empty() ? "" : ", ") + variable + " is \"" +
+                 oneLine(std::getenv(variable)) + "\"";
+    return "the window system could not be reached (" + where + "): " + qtsReason(fatal);
   }
 
   static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -178,9 +222,13 @@ void Application::quit(int code) {
 
 std::optional<int> Application::requestedExit() { return exitAsked; }
 
-int runApplication(int argc, char** argv, const std::function<void()>& startup) {
-  ignoreFileSizeSignal();
-  std::optional<StartingQt> starting(std::in_place, argc > 0 ? argv[0] : nullptr);
+namespace {
+
+// Start-up, the event loop and the clean-up after it, with the QApplication
+// alive from start to end. `stoppedBy` is the signal that asked the program
+// to stop, if one did.
+int runWithQt(int argc, char** argv, const std::function<void()>& startup, int& stoppedBy) {
+  std::optional<HeldStartupMessages> starting(std::in_place, argc > 0 ? argv[0] : nullptr);
   QApplication qapp(argc, argv);
   starting.reset();
   // Windows do not end the program by closing: the program quits when it means to.
@@ -196,7 +244,10 @@ int runApplication(int argc, char** argv, const std::function<void()>& startup) 
     // A request to stop from outside ends the program as Quit does, through
     // the event loop, so that a running conversion is stopped and its files
     // removed.
-    const TerminationSignals stopRequests([](int sig) { Application::quit(128 + sig); });
+    const TerminationSignals stopRequests([&stoppedBy](int sig) {
+      if (!stoppedBy) stoppedBy = sig;
+      Application::quit(128 + sig);
+    });
     startup();
     if (exitAsked) {
       code = *exitAsked;
@@ -221,6 +272,20 @@ int runApplication(int argc, char** argv, const std::function<void()>& startup) 
     failed("unknown error");
   }
   shutdown();
+  return code;
+}
+
+}  // namespace
+
+int runApplication(int argc, char** argv, const std::function<void()>& startup) {
+  ignoreFileSizeSignal();
+  int stoppedBy = 0;
+  const int code = runWithQt(argc, argv, startup, stoppedBy);
+  // The program has quit as Quit quits it, and Qt is gone; a request to stop
+  // by a signal now ends it by that signal, as it would have ended a program
+  // that cleans up nothing: a shell's loop stops at a Ctrl+C, and a service
+  // manager sees the stop it asked for.
+  if (stoppedBy) endBySignal(stoppedBy);
   return code;
 }
 

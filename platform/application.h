@@ -62,6 +62,8 @@ class Application {
 
 // Runs `startup` and then the event loop; returns the exit code. A failure
 // during start-up prints a message on standard error and gives a non-zero code.
+// A SIGTERM, SIGINT or SIGHUP quits the program as Quit does; once Qt is gone,
+// the process then ends by that signal, and this does not return.
 int runApplication(int argc, char** argv, const std::function<void()>& startup);
 
 // The folder of the executable, and the Resources and Templates folders beside

@@ -3,8 +3,12 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
@@ -55,7 +59,10 @@ void keep(ConverterOutput& kept, const QByteArray& chunk) {
 // the converter asked for it is no longer its parent. The converter leads a
 // process group of its own, so that stopping it also stops what it started
 // (a "gs" that is a wrapper script runs the real one as its child), and a
-// Ctrl+C in the program's terminal reaches the program, which stops it.
+// Ctrl+C in the program's terminal reaches the program, which stops it. The
+// program ignores SIGXFSZ for its own writes; the converter gets it back at
+// its default, so that past a file-size limit it is stopped, and the failure
+// reported, instead of going on to end well with a PDF cut short.
 // Runs between fork and exec, so it makes only async-signal-safe calls.
 void dieWithTheProgram(QProcess& proc) {
   const pid_t parent = ::getpid();
@@ -63,13 +70,35 @@ void dieWithTheProgram(QProcess& proc) {
     ::setpgid(0, 0);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127);
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(SIGXFSZ, &byDefault, nullptr);
   });
 }
 
-// Sends the signal to the converter and everything it started.
-void signalConverter(QProcess& proc, int sig) {
-  if (proc.state() == QProcess::NotRunning || proc.processId() <= 0) return;
-  ::kill(-pid_t(proc.processId()), sig);
+// Sends the signal to the converter's process group: the converter and
+// everything it started, whether or not the converter itself still runs.
+// The group's id is the converter's pid, which stays taken while any
+// process of the group lives.
+void signalConverter(pid_t group, int sig) {
+  if (group > 0) ::kill(-group, sig);
+}
+
+bool groupLives(pid_t group) { return group > 0 && (::kill(-group, 0) == 0 || errno == EPERM); }
+
+// The converter was stopped and has ended, but what it started may live on
+// (a child that ignores SIGTERM): once the kill delay since the stop has
+// passed, the group gets SIGKILL, so that nothing of it outlives the
+// conversion, or the program. The wait ends early once the whole group has
+// ended. Events other than the user's go on meanwhile, unless the
+// application is quitting.
+void endTheRestOfTheGroup(pid_t group, const QElapsedTimer& sinceStop, bool quitting) {
+  while (groupLives(group) && sinceStop.elapsed() < kConverterKillDelayMs) {
+    if (!quitting) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ::usleep(10000);
+  }
+  if (groupLives(group)) signalConverter(group, SIGKILL);
 }
 
 QProgressDialog* makeProgressDialog() {
@@ -104,7 +133,9 @@ Run run(const QString& program, const QStringList& arguments) {
   showLater.setSingleShot(true);
   killLater.setSingleShot(true);
   QPointer<QProgressDialog> progress;
-  bool ended = false, dialogDue = false;
+  bool ended = false, dialogDue = false, killed = false;
+  pid_t group = 0;
+  QElapsedTimer sinceStop;
 
   QObject::connect(&proc, &QProcess::readyReadStandardOutput,
                    [&] { keep(r.output, proc.readAllStandardOutput()); });
@@ -116,11 +147,20 @@ Run run(const QString& program, const QStringList& arguments) {
     dialogDue = true;
     loop.quit();
   });
-  QObject::connect(&killLater, &QTimer::timeout, [&] { signalConverter(proc, SIGKILL); });
+  const auto killGroup = [&] {
+    signalConverter(group, SIGKILL);
+    killed = true;
+  };
+  QObject::connect(&killLater, &QTimer::timeout, killGroup);
+  // Asks the converter and what it started to end; the kill delay starts.
+  const auto stop = [&] {
+    r.cancelled = true;
+    signalConverter(group, SIGTERM);
+    sinceStop.start();
+  };
   const auto cancel = [&] {
     if (r.cancelled || ended) return;
-    r.cancelled = true;
-    signalConverter(proc, SIGTERM);
+    stop();
     killLater.start(kConverterKillDelayMs);
     loop.quit();
   };
@@ -131,8 +171,11 @@ Run run(const QString& program, const QStringList& arguments) {
     return r;
   }
   r.started = true;
+  // It made itself the leader of its group before it started (see dieWithTheProgram).
+  group = pid_t(proc.processId());
   const RunningFlag flag;
   showLater.start(kConverterDialogDelayMs);
+  bool quitting = false;
   while (!ended) {
     if (dialogDue && !progress && !r.cancelled) {
       progress = makeProgressDialog();
@@ -144,15 +187,17 @@ Run run(const QString& program, const QStringList& arguments) {
     if (loop.exec(userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents) < 0) {
       // The application is quitting: no event loop runs any more, so no signal
       // would end this wait. Stop the converter here, as a cancel does.
-      r.cancelled = true;
-      signalConverter(proc, SIGTERM);
-      if (!proc.waitForFinished(kConverterKillDelayMs)) {
-        signalConverter(proc, SIGKILL);
+      quitting = true;
+      if (!r.cancelled) stop();
+      const qint64 left = kConverterKillDelayMs - sinceStop.elapsed();
+      if (killed || !proc.waitForFinished(int(std::max<qint64>(left, 0)))) {
+        if (!killed) killGroup();
         proc.waitForFinished(-1);
       }
       break;
     }
   }
+  if (r.cancelled && !killed) endTheRestOfTheGroup(group, sinceStop, quitting);
   delete progress.data();
   keep(r.output, proc.readAllStandardOutput());
   r.crashed = proc.exitStatus() == QProcess::CrashExit;

@@ -26,7 +26,9 @@ class Child {
   struct Options {
     std::map<std::string, std::optional<std::string>> env;  // nullopt removes a variable
     std::optional<rlim_t> fileSizeLimit;
-    bool ignoreHangUp = false;  // started as `nohup` starts a program
+    bool ignoreHangUp = false;     // started as `nohup` starts a program
+    bool newProcessGroup = false;  // leads a process group, as a shell's job does
+    bool discardErrors = false;    // standard error goes to /dev/null
   };
 
   Child(const std::vector<std::string>& args, const Options& options) {
@@ -56,13 +58,18 @@ class Child {
     if (options.fileSizeLimit) limit.rlim_cur = *options.fileSizeLimit;
     const bool setLimit = options.fileSizeLimit.has_value();
     const bool ignoreHangUp = options.ignoreHangUp;
+    const bool discardErrors = options.discardErrors;
+    group_ = options.newProcessGroup;
+    const bool newGroup = group_;
     pid_ = ::fork();
     if (pid_ == 0) {
       // Only calls that are safe between fork and exec.
+      if (newGroup) ::setpgid(0, 0);
       ::dup2(out[1], STDOUT_FILENO);
       ::dup2(out[1], STDERR_FILENO);
-      const int null = ::open("/dev/null", O_RDONLY);
+      const int null = ::open("/dev/null", O_RDWR);
       if (null >= 0) ::dup2(null, STDIN_FILENO);
+      if (null >= 0 && discardErrors) ::dup2(null, STDERR_FILENO);
       if (setLimit) ::setrlimit(RLIMIT_FSIZE, &limit);
       // The child starts with the signal dispositions and mask a shell in a
       // terminal gives it, whatever this process was started with.
@@ -74,10 +81,14 @@ class Child {
       ::execve(argv[0], argv.data(), envp.data());
       ::_exit(127);
     }
+    // Set on both sides, so that the group is there before anyone signals it.
+    if (newGroup && pid_ > 0) ::setpgid(pid_, pid_);
     ::close(out[1]);
     out_ = out[0];
   }
   ~Child() {
+    // A group's other processes may live on after its leader has ended.
+    if (pid_ > 0 && group_) ::kill(-pid_, SIGKILL);
     if (pid_ > 0 && !status_) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
@@ -98,6 +109,25 @@ class Child {
       if (!readSome(until)) return false;
     }
     return true;
+  }
+
+  // Reads until a whole line of the output is `line` (the word inside another
+  // line, as "ready" in a warning that says "already", does not count), or
+  // the child closed its output; false after `seconds`.
+  bool waitForLine(const std::string& line, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (countLines(line) == 0) {
+      if (!readSome(until)) return false;
+    }
+    return true;
+  }
+
+  // How many whole lines of the output so far are `line`.
+  int countLines(const std::string& line) const {
+    const std::string text = "\n" + output_, whole = "\n" + line + "\n";
+    int n = 0;
+    for (size_t at = text.find(whole); at != std::string::npos; at = text.find(whole, at + 1)) ++n;
+    return n;
   }
 
   // The child's wait status once it has ended; nothing after `seconds`
@@ -143,6 +173,7 @@ class Child {
 
   std::vector<std::string> envStrings_;
   pid_t pid_ = -1;
+  bool group_ = false;
   int out_ = -1;
   std::string output_;
   std::optional<int> status_;

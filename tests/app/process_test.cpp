@@ -1,5 +1,6 @@
-// The program as a process among others: stopped by a signal, killed in the
-// middle of a save, held to a file-size limit, started without a display.
+// The program as a process among others: stopped by a signal, in a shell's
+// loop too, killed in the middle of a save, held to a file-size limit,
+// started without a display.
 // Each case runs the real program (or the real program with a scripted user,
 // driven_program.cpp) in a child process with the dispositions a shell gives.
 #include <fcntl.h>
@@ -79,13 +80,16 @@ class ProcessTest : public ::testing::Test {
 
   // A stand-in for Ghostscript that sleeps, as a conversion that takes long
   // does, and writes the sleeping process's pid: its own, or, as a wrapper
-  // script that runs the real converter would, its child's.
-  void sleepingConverter(bool wrapper = false) {
+  // script that runs the real converter would, its child's. A stubborn child
+  // ignores SIGTERM, while the wrapper itself ends on it.
+  void sleepingConverter(bool wrapper = false, bool stubbornChild = false) {
     const fs::path gs = tools / "gs";
     const std::string pidFile = "'" + (root / "gs.pid").string() + "'";
+    const std::string child = "sleep 60 &\necho $! > " + pidFile + "\n";
     std::ofstream(gs) << "#!/bin/sh\n"
-                      << (wrapper ? "sleep 60 &\necho $! > " + pidFile + "\nwait\n"
-                                  : "echo $$ > " + pidFile + "\nexec sleep 60\n");
+                      << (!wrapper        ? "echo $$ > " + pidFile + "\nexec sleep 60\n"
+                          : stubbornChild ? "trap '' TERM\n" + child + "trap - TERM\nwait\n"
+                                          : child + "wait\n");
     fs::permissions(gs, fs::perms::owner_all);
   }
   pid_t converterPid() {
@@ -123,20 +127,22 @@ struct StopCase {
   const char* name;
   int signal;
   bool converting;
-  bool wrapper = false;  // the converter is a script that runs another program
+  bool wrapper = false;        // the converter is a script that runs another program
+  bool stubbornChild = false;  // ... which ignores SIGTERM
 };
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class StopRequest : public ProcessTest, public ::testing::WithParamInterface<StopCase> {};
 
-// A request to stop ends the program through its event loop as Quit does; a
-// conversion that runs is stopped as Cancel stops it, and its private folder goes.
+// A request to stop ends the program through its event loop as Quit does, and
+// then by the signal itself; a conversion that runs is stopped as Cancel stops
+// it, everything the converter started with it, and its private folder goes.
 TEST_P(StopRequest, EndsTheProgramAndEverythingItStarted) {
   const StopCase& c = GetParam();
-  if (c.converting) sleepingConverter(c.wrapper);
+  if (c.converting) sleepingConverter(c.wrapper, c.stubbornChild);
   Child child(c.converting ? driven("export", docs / "label.pdf") : driven("idle"),
               c.converting ? withStandInConverter() : options());
-  ASSERT_TRUE(child.waitForOutput("ready", 30)) << child.output();
+  ASSERT_TRUE(child.waitForLine("ready", 30)) << child.output();
   const pid_t converter = c.converting ? converterPid() : 0;
   if (c.converting) {
     ASSERT_GT(converter, 0) << "the converter never started\n" << child.output();
@@ -145,7 +151,8 @@ TEST_P(StopRequest, EndsTheProgramAndEverythingItStarted) {
   ASSERT_EQ(::kill(child.pid(), c.signal), 0);
   const std::optional<int> status = child.wait(20);
   ASSERT_TRUE(status) << "the program did not end\n" << child.output();
-  EXPECT_EQ(describe(*status), "exit " + std::to_string(128 + c.signal)) << child.output();
+  // Ended by the signal itself once clean, as a program that handles none would end.
+  EXPECT_EQ(describe(*status), "signal " + std::to_string(c.signal)) << child.output();
   if (c.converting) {
     EXPECT_TRUE(goneWithin(converter, 5)) << "the converter outlived the program";
     EXPECT_EQ(child.output().find("error:"), std::string::npos) << child.output();
@@ -162,14 +169,16 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopRequest,
                                            StopCase{"IntDuringAConversion", SIGINT, true},
                                            StopCase{"HupDuringAConversion", SIGHUP, true},
                                            StopCase{"TermDuringAWrappedConversion", SIGTERM, true,
-                                                    true}),
+                                                    true},
+                                           StopCase{"TermDuringAConversionWhoseChildIgnoresIt",
+                                                    SIGTERM, true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A program whose event loop is stuck cannot act on a request to stop; a
 // second request of the same kind ends it as if nothing handled the signal.
 TEST_F(ProcessTest, ASecondRequestEndsAFrozenProgramAtOnce) {
   Child child(driven("frozen"), options());
-  ASSERT_TRUE(child.waitForOutput("ready", 30)) << child.output();
+  ASSERT_TRUE(child.waitForLine("ready", 30)) << child.output();
   ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
   EXPECT_FALSE(child.wait(1)) << "a frozen program cannot have quit through its loop";
   ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
@@ -184,13 +193,35 @@ TEST_F(ProcessTest, AProgramStartedWithNohupOutlivesItsTerminal) {
   Child::Options o = options();
   o.ignoreHangUp = true;
   Child child(driven("idle"), o);
-  ASSERT_TRUE(child.waitForOutput("ready", 30)) << child.output();
+  ASSERT_TRUE(child.waitForLine("ready", 30)) << child.output();
   ASSERT_EQ(::kill(child.pid(), SIGHUP), 0);
   EXPECT_FALSE(child.wait(1)) << "a hang-up ended a program started with nohup";
   ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
   const std::optional<int> status = child.wait(20);
   ASSERT_TRUE(status) << child.output();
-  EXPECT_EQ(describe(*status), "exit " + std::to_string(128 + SIGTERM));
+  EXPECT_EQ(describe(*status), "signal " + std::to_string(SIGTERM));
+}
+
+// A shell that runs the program in a loop, as a script going through files
+// does, stops its loop at a Ctrl+C in its terminal (SIGINT to the whole
+// process group): the program ends by the signal, and the shell sees that.
+// Bash stands for the shell here: like an interactive shell, it stops only
+// when the program died of the interrupt, not when it exited (dash stops at
+// any interrupt, whatever became of the program).
+TEST_F(ProcessTest, ACtrlCStopsAShellLoopAroundTheProgram) {
+  if (::access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no /bin/bash";
+  Child::Options o = options();
+  o.newProcessGroup = true;
+  const std::string program = "'" + std::string(BRM_DRIVEN_PROGRAM) + "' idle";
+  Child shell({"/bin/bash", "-c", "for round in 1 2; do " + program + "; done"}, o);
+  ASSERT_TRUE(shell.waitForLine("ready", 30)) << shell.output();
+  ASSERT_EQ(::kill(-shell.pid(), SIGINT), 0);
+  std::optional<int> status;
+  for (int i = 0; i < 20 && !status && shell.countLines("ready") == 1; ++i) status = shell.wait(1);
+  EXPECT_EQ(shell.countLines("ready"), 1) << "the loop went on\n" << shell.output();
+  ASSERT_TRUE(status) << shell.output();
+  EXPECT_EQ(describe(*status), "signal " + std::to_string(SIGINT)) << shell.output();
+  EXPECT_EQ(conversionFolders(tmp), std::set<std::string>{});
 }
 
 // Killed outright, the program cannot clean up, but the converter it started
@@ -198,7 +229,7 @@ TEST_F(ProcessTest, AProgramStartedWithNohupOutlivesItsTerminal) {
 TEST_F(ProcessTest, TheConverterDiesWithAKilledProgram) {
   sleepingConverter();
   Child child(driven("export", docs / "label.pdf"), withStandInConverter());
-  ASSERT_TRUE(child.waitForOutput("ready", 30)) << child.output();
+  ASSERT_TRUE(child.waitForLine("ready", 30)) << child.output();
   const pid_t converter = converterPid();
   ASSERT_GT(converter, 0) << child.output();
   ASSERT_EQ(::kill(child.pid(), SIGKILL), 0);
@@ -327,41 +358,112 @@ TEST_P(FileSizeLimit, FailsWithAMessageAndLeavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Writes, FileSizeLimit, ::testing::ValuesIn(kWriteCases), writeCaseName);
 
+// An X server of its own for a test that needs a working display, on a
+// display number that the server finds free; none when Xvfb is not installed.
+class VirtualScreen {
+ public:
+  VirtualScreen() {
+    std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin");
+    std::string xvfb;
+    for (std::string dir; xvfb.empty() && std::getline(path, dir, ':');)
+      if (!dir.empty() && ::access((dir + "/Xvfb").c_str(), X_OK) == 0) xvfb = dir + "/Xvfb";
+    if (xvfb.empty()) return;
+    installed = true;
+    Child::Options o;
+    o.discardErrors = true;
+    // It writes the display's number once it takes connections.
+    server_.emplace(std::vector<std::string>{xvfb, "-displayfd", "1", "-nolisten", "tcp", "-screen",
+                                             "0", "640x480x24"},
+                    o);
+    if (server_->waitForOutput("\n", 30)) {
+      const std::string number = server_->output().substr(0, server_->output().find('\n'));
+      if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos)
+        display = ":" + number;
+    }
+  }
+  ~VirtualScreen() {
+    // Asked to end, it removes its socket and lock file.
+    if (server_ && ::kill(server_->pid(), SIGTERM) == 0) server_->wait(10);
+  }
+  VirtualScreen(const VirtualScreen&) = delete;
+  VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+  bool installed = false;
+  std::string display;  // empty when it did not start
+
+ private:
+  std::optional<Child> server_;
+};
+
 struct NoDisplayCase {
   const char* name;
   std::map<std::string, std::optional<std::string>> env;
-  const char* shown;  // how the line names the display
+  const char* said;                // what the line says is wrong
+  const char* shown;               // how it names the display, and Qt's reason
+  bool onAWorkingDisplay = false;  // DISPLAY names a running X server
 };
 void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
 
 class NoDisplay : public ProcessTest, public ::testing::WithParamInterface<NoDisplayCase> {};
 
-// Started where no window can be shown, the program says so in one line and
-// exits with status 1, rather than aborting with a core dump.
+// Started where no window can be shown, the program says why in one line of
+// plain text and exits with status 1, rather than aborting with a core dump:
+// that there is no display only when none is named, else that the window
+// system could not be reached, with Qt's reason.
 TEST_P(NoDisplay, SaysSoInOneLineAndExitsWithStatusOne) {
+  const NoDisplayCase& c = GetParam();
   Child::Options o = options();
   o.env = {{"QT_QPA_PLATFORM", std::nullopt},
            {"DISPLAY", std::nullopt},
            {"WAYLAND_DISPLAY", std::nullopt},
            {"XDG_SESSION_TYPE", std::nullopt},
            {"TMPDIR", tmp.string()}};
-  for (const auto& [k, v] : GetParam().env) o.env[k] = v;
+  for (const auto& [k, v] : c.env) o.env[k] = v;
+  std::optional<VirtualScreen> screen;
+  if (c.onAWorkingDisplay) {
+    screen.emplace();
+    if (!screen->installed) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_FALSE(screen->display.empty()) << "Xvfb did not start";
+    o.env["DISPLAY"] = screen->display;
+  }
   Child child({BRM_PROGRAM}, o);
   const std::optional<int> status = child.wait(30);
   ASSERT_TRUE(status) << child.output();
   EXPECT_EQ(describe(*status), "exit 1") << child.output();
   const std::string& out = child.output();
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-  EXPECT_TRUE(out.starts_with("brindlemark: cannot start: there is no display")) << out;
-  EXPECT_NE(out.find(GetParam().shown), std::string::npos) << out;
+  EXPECT_TRUE(out.ends_with("\n")) << out;
+  for (const char b : out.substr(0, out.size() - 1))
+    EXPECT_TRUE(b < 0 || (b >= ' ' && b != '\x7f')) << "a control character: " << int(b);
+  EXPECT_TRUE(out.starts_with(std::string("brindlemark: cannot start: ") + c.said)) << out;
+  EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+  if (screen) {
+    EXPECT_NE(out.find("(DISPLAY is \"" + screen->display + "\")"), std::string::npos) << out;
+  }
 }
+
+constexpr const char* kNoDisplay = "there is no display";
+constexpr const char* kNoneNamed = "(neither DISPLAY nor WAYLAND_DISPLAY is set)";
+constexpr const char* kNotReached = "the window system could not be reached";
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, NoDisplay,
-    ::testing::Values(
-        NoDisplayCase{"NothingSet", {}, "DISPLAY is not set"},
-        NoDisplayCase{"ADisplayNoOneServes", {{"DISPLAY", ":4093"}}, "DISPLAY is \":4093\""},
-        NoDisplayCase{"X11AskedFor", {{"QT_QPA_PLATFORM", "xcb"}}, "DISPLAY is not set"}),
+    ::testing::Values(NoDisplayCase{"NothingSet", {}, kNoDisplay, kNoneNamed},
+                      NoDisplayCase{"ADisplayNoOneServes",
+                                    {{"DISPLAY", ":4093"}},
+                                    kNotReached,
+                                    "(DISPLAY is \":4093\"): could not connect to display :4093"},
+                      NoDisplayCase{"ANewlineAndAnEscapeInDisplay",
+                                    {{"DISPLAY", ":4093\n\x1b[31mred"}},
+                                    kNotReached,
+                                    "(DISPLAY is \":4093 [31mred\")"},
+                      NoDisplayCase{
+                          "X11AskedFor", {{"QT_QPA_PLATFORM", "xcb"}}, kNoDisplay, kNoneNamed},
+                      NoDisplayCase{"AWrongPlatformOnAWorkingDisplay",
+                                    {{"QT_QPA_PLATFORM", "bogus"}},
+                                    kNotReached,
+                                    "platform plugin \"bogus\"",
+                                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The private folders the program makes in TMPDIR for an Export.

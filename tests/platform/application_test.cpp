@@ -1,5 +1,7 @@
 // The start-up routine and the event loop as runApplication runs them.
 #include <csignal>
+#include <iostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,33 @@ TEST_F(PlatformRunApplication, RaisesTheApplicationsOpenOnceTheLoopRunsAndEndsWi
   EXPECT_EQ(code, 7);
   EXPECT_EQ(app.opens, 1);
   EXPECT_TRUE(pf::Window::openWindows().empty());
+}
+
+class StoppedApp : public pf::Application {
+ public:
+  void Event_Open() override { ::raise(SIGTERM); }
+};
+
+// A stop asked by a signal quits as Quit does, the windows closed and the
+// clean-up run, and then ends the process by that signal, so that its parent
+// sees the stop it asked for.
+TEST_F(PlatformRunApplication, AStopBySignalQuitsCleanlyAndThenEndsTheProcessByIt) {
+  // The child starts afresh rather than as a fork of a process with Qt's threads.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        StoppedApp app;
+        pf::runApplication(argc, argv, [&] {
+          app.registerAsApplication();
+          new pf::Window();
+          pf::atQtShutdown([] {
+            std::cerr << (pf::Window::openWindows().empty() ? "cleaned up" : "a window open");
+          });
+        });
+      },
+      ::testing::KilledBySignal(SIGTERM), "cleaned up");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(PlatformRunApplication, AFailingStartUpEndsWithANonZeroCodeAndAMessage) {

@@ -5,6 +5,8 @@
 // the program is tested through the program itself, in tests/app.)
 #include <sys/resource.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "platform/file_writer.h"
 #include "platform/files.h"
 #include "platform/pdf.h"
+#include "platform/signals.h"
 #include "tests/fixtures/converter_stand_ins.h"
 #include "tests/platform/platform_fixture.h"
 
@@ -41,6 +44,32 @@ using convtest::standIn;
 using namespace std::literals;
 
 constexpr std::string_view kFailed = "The PDF file could not be made: ";
+
+// The processes of a group that still run (a zombie has ended).
+int livingInGroup(pid_t group) {
+  int living = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(line.substr(close + 1));
+    char state = 0;
+    pid_t parent = 0, pgrp = 0;
+    if (fields >> state >> parent >> pgrp && pgrp == group && state != 'Z') ++living;
+  }
+  return living;
+}
+
+// Nothing of the group is left within a few seconds (a killed process takes
+// a moment to go); what is left is killed, so that no test leaves it behind.
+bool groupEnds(pid_t group) {
+  for (int i = 0; i < 250 && livingInGroup(group) > 0; ++i) ::usleep(20000);
+  const bool ended = livingInGroup(group) == 0;
+  if (!ended) ::kill(-group, SIGKILL);
+  return ended;
+}
 
 // The lines of the converter's output that a failure's message shows.
 std::vector<std::string> shownLines(const std::string& message) {
@@ -106,22 +135,33 @@ TEST_P(ConverterCancel, ThroughTheDialogEndsTheConverterAndLeavesNoPdf) {
   EXPECT_FALSE(convtest::progressDialogShowing());
   EXPECT_FALSE(pf::files::exists(pdf));
   EXPECT_FALSE(convtest::processAlive(pidFile()));
+  EXPECT_TRUE(groupEnds(convtest::pidIn(pidFile()))) << "a process of the converter lives on";
   EXPECT_TRUE(errors.empty());
   window.close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Converters, ConverterCancel,
-                         ::testing::Values(CancelCase{"EndsOnTerminate", "exec sleep 30\n"},
-                                           CancelCase{"IgnoresTerminate",
-                                                      "trap '' TERM\nexec sleep 30\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// What a converter does when it is asked to stop. The one whose child ignores
+// SIGTERM ends on it itself, leaving that child to the end of the kill delay.
+const CancelCase kCancelCases[] = {
+    {"EndsOnTerminate", "exec sleep 30\n"},
+    {"IgnoresTerminate", "trap '' TERM\nexec sleep 30\n"},
+    {"ItsChildIgnoresTerminate", "trap '' TERM\nsleep 30 &\ntrap - TERM\nexec sleep 30\n"}};
+
+std::string cancelCaseName(const ::testing::TestParamInfo<CancelCase>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Converters, ConverterCancel, ::testing::ValuesIn(kCancelCases),
+                         cancelCaseName);
+
+class ConverterQuit : public Converter, public ::testing::WithParamInterface<CancelCase> {};
 
 // A quit asked while the converter runs leaves no event loop to end the wait:
-// the converter is stopped as a cancel stops it, and the call returns.
-TEST_F(Converter, AQuitDuringTheConversionEndsItAsACancelDoes) {
-  const std::string program =
-      script("gs", convtest::kLeavesPartialPdf + ("echo $$ > '" + pidFile() + "'\n") +
-                       "trap '' TERM\nexec sleep 30\n");
+// the converter is stopped as a cancel stops it, and the call returns once
+// nothing of it is left.
+TEST_P(ConverterQuit, AQuitDuringTheConversionEndsItAsACancelDoes) {
+  const std::string program = script(
+      "gs", convtest::kLeavesPartialPdf + ("echo $$ > '" + pidFile() + "'\n") + GetParam().body);
   QTimer::singleShot(200, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
 
   const pf::ConverterResult r = pf::convertToPdfWith(program, ps, pdf);
@@ -132,6 +172,31 @@ TEST_F(Converter, AQuitDuringTheConversionEndsItAsACancelDoes) {
   EXPECT_FALSE(pf::converterRunning());
   EXPECT_FALSE(pf::files::exists(pdf));
   EXPECT_FALSE(convtest::processAlive(pidFile()));
+  EXPECT_TRUE(groupEnds(convtest::pidIn(pidFile()))) << "a process of the converter lives on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Converters, ConverterQuit, ::testing::ValuesIn(kCancelCases),
+                         cancelCaseName);
+
+// The program ignores SIGXFSZ for its own writes; the converter does not
+// inherit that. Past a file-size limit it is stopped by the signal and the
+// failure reported, where it would otherwise end well with a PDF cut short.
+TEST_F(Converter, PastAFileSizeLimitTheConverterIsStoppedAndTheFailureReported) {
+  struct sigaction before {};
+  ::sigaction(SIGXFSZ, nullptr, &before);
+  pf::ignoreFileSizeSignal();
+  const std::string program =
+      script("gs", convtest::kFindOutput + "ulimit -f 1\nprintf '%%PDF-1.4\\n' > \"$out\"\n" +
+                       "i=0\nwhile [ $i -lt 64 ]; do\n  printf '%01000d\\n' 0 >> \"$out\"\n" +
+                       "  i=$((i + 1))\ndone 2>/dev/null\nexit 0\n");
+
+  const pf::ConverterResult r = pf::convertToPdfWith(program, ps, pdf);
+  ::sigaction(SIGXFSZ, &before, nullptr);
+
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.cancelled);
+  EXPECT_NE(r.message.find("stopped unexpectedly"), std::string::npos) << r.message;
+  EXPECT_FALSE(pf::files::exists(pdf));
 }
 
 // Output is read as it comes and only the lines to show are kept, so a
