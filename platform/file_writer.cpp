@@ -108,15 +108,19 @@ std::string hiddenName(const std::string& folder) {
 // Where the file system allows, the file has no name at all until it is whole
 // and synced, so a write cut short, even by a kill, leaves nothing behind.
 // Elsewhere it is written under a hidden name in the target's folder, removed
-// again unless it was renamed into place; only a kill leaves it. Either way it
-// is made readable and writable by its owner alone: what stands beside a
-// private document must not show its content to others, not even for a moment.
+// again unless it was renamed into place; only a kill leaves it. A hidden
+// name is made readable and writable by its owner alone, since what stands
+// beside a private document must not show its content to others, not even for
+// a moment; it gets its final mode only after the bytes. An unnamed file can be
+// reached by no one else, so a new one is made as any new file is, and the
+// umask or the folder's default ACL give it its mode, as they would have given
+// the target's; one that replaces a file gets the old file's mode later.
 class NewFile {
  public:
-  NewFile(const std::string& folder, const std::string& shownPath)
+  NewFile(const std::string& folder, const std::string& shownPath, bool replacing)
       : folder_(folder), shown_(shownPath) {
     if (!namedTemporaryOnly) {
-      fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+      fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, replacing ? 0600 : 0666);
       if (fd_ >= 0 && linkable()) return;
       if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         cannotWrite(shown_, whyNotMade(errno));
@@ -141,6 +145,8 @@ class NewFile {
   NewFile& operator=(const NewFile&) = delete;
 
   int fd() const { return fd_; }
+  // A new file made under a hidden name still has the owner-only mode it was made with.
+  bool needsNewFileMode() const { return !unnamed_; }
 
   // Puts the whole, synced file at `target`, over the file there if any.
   void place(const std::string& target, bool replacing) {
@@ -311,7 +317,7 @@ void checkReplaceable(const std::string& path) { checkedTarget(path); }
 void writeAtomically(const std::string& path, const std::string& bytes) {
   const auto [target, old] = checkedTarget(path);
   const std::string folder = parentOf(target);
-  NewFile file(folder, path);
+  NewFile file(folder, path, old.has_value());
   const auto check = [&path](int error) {
     if (error) cannotWrite(path, std::strerror(error));
   };
@@ -322,7 +328,10 @@ void writeAtomically(const std::string& path, const std::string& bytes) {
   // and all of it after the sync, the slow part, during which a kill leaves
   // the file behind on the named way. The second sync makes the mode and the
   // owner as lasting as the name the file then takes.
-  check(old ? carryOver(file.fd(), target, *old) : giveNewFileMode(file.fd()));
+  if (old)
+    check(carryOver(file.fd(), target, *old));
+  else if (file.needsNewFileMode())
+    check(giveNewFileMode(file.fd()));
   check(synced(file.fd()));
   // Writing takes a while: whatever was swapped in meanwhile is not replaced either.
   refuseAnythingButAFile(path, existing(target, path));

@@ -1,7 +1,11 @@
 // Whole-file reading and atomic writing, folder listing, type and creator codes.
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -85,7 +89,9 @@ TEST_F(PlatformFiles, AWriteIntoAReadOnlyFolderFailsAndLeavesTheOldFile) {
   put("doc.eps", "old");
   const std::string doc = path("doc.eps");
   const bool root = ::geteuid() == 0;
-  if (root) ASSERT_EQ(::chown(doc.c_str(), kNobody, kNobody), 0);
+  if (root) {
+    ASSERT_EQ(::chown(doc.c_str(), kNobody, kNobody), 0);
+  }
   fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   EXPECT_EXIT(
@@ -153,6 +159,35 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedWrite{"InAMissingFolder", "missing/doc.eps", "there is no such folder"},
         RefusedWrite{"LinkIntoAMissingFolder", "link-into-missing", "there is no such folder"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A folder shared through a default ACL: a new file gets what the ACL gives
+// any new file there (the umask does not count), as it would have, had the
+// program written it in place.
+TEST_F(PlatformFiles, ANewFileInAFolderWithADefaultAclGetsTheModeTheAclGives) {
+  // user::rw-, group::rw-, other::r--, in the kernel's binary form.
+  struct Entry {
+    uint16_t tag, perm;
+    uint32_t id;
+  };
+  const uint32_t version = 2;
+  const Entry entries[] = {
+      {0x01, 6, uint32_t(-1)}, {0x04, 6, uint32_t(-1)}, {0x20, 4, uint32_t(-1)}};
+  std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
+  acl.append(reinterpret_cast<const char*>(entries), sizeof entries);
+  fs::create_directory(dir / "shared");
+  if (::setxattr(path("shared").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) !=
+      0)
+    GTEST_SKIP() << "this file system keeps no ACLs: " << std::strerror(errno);
+  const mode_t before = ::umask(077);
+  struct PutBack {
+    mode_t mask;
+    ~PutBack() { ::umask(mask); }
+  } putBack{before};
+  files::writeAtomically(path("shared/new.eps"), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(path("shared/new.eps").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+}
 
 TEST_F(PlatformFiles, TypeAndCreatorCodesRoundTrip) {
   put("doc.eps", "x");
