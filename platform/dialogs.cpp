@@ -83,10 +83,43 @@ std::optional<std::string> chosen(QFileDialog& dlg, QString& lastFolder) {
   return ss(path);
 }
 
-// Qt asks before the dialog replaces a file (no DontConfirmOverwrite).
+// A message over a dialog, under its title, in plain text: a file name is no markup.
+int messageOver(QWidget& dlg, QMessageBox::Icon icon, const std::string& text,
+                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton answer) {
+  QMessageBox box(icon, dlg.windowTitle(), qs(text), buttons, &dlg);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(answer);
+  return box.exec();
+}
+
+bool mayReplace(QWidget& dlg, const std::string& shownName) {
+  return messageOver(dlg, QMessageBox::Question,
+                     "\"" + shownName + "\" already exists.\nDo you want to replace it?",
+                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+// Qt's save dialog asks before it replaces a file in a box that takes a name
+// such as "<i>x.eps" for markup; this one asks in plain text, and, as Qt's,
+// stays up for another name when the answer is No.
+class SaveDialog : public QFileDialog {
+ public:
+  SaveDialog(QWidget* parent, const QString& title, const QString& folder)
+      : QFileDialog(parent, title, folder) {
+    setOption(QFileDialog::DontConfirmOverwrite);
+  }
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (!files.isEmpty()) {
+      const QFileInfo file(files.first());
+      if (file.exists() && !file.isDir() && !mayReplace(*this, ss(file.fileName()))) return;
+    }
+    QFileDialog::accept();
+  }
+};
+
 std::optional<std::string> runSaveDialog(const FileType& type, const std::string& defaultName,
                                          const QString& title, QString& lastFolder) {
-  QFileDialog dlg(dialogParent(), title, startFolder(lastFolder));
+  SaveDialog dlg(dialogParent(), title, startFolder(lastFolder));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setFileMode(QFileDialog::AnyFile);
@@ -145,9 +178,14 @@ class PrintFile {
   const std::string& chosen() const { return chosen_; }
   // Puts the private PDF in the chosen file's place, once it is whole.
   void putWholePdfInPlace() {
-    const std::string pdf = files::readAll(ss(folder_.filePath(QStringLiteral("page.pdf"))));
     // Qt's PDF writer does not report a failed write: a full temporary folder
-    // gives a PDF cut short, which must not take the place of the user's file.
+    // gives a PDF cut short, or none, which must not take the place of the
+    // user's file. The private file is no name the user knows.
+    std::string pdf;
+    try {
+      pdf = files::readAll(ss(folder_.filePath(QStringLiteral("page.pdf"))));
+    } catch (const IOException&) {
+    }
     if (!isWholePdf(pdf))
       throw IOException("The page could not be printed" + toFile(chosen_) +
                         ": the PDF was not written whole (is the temporary folder full?).");
@@ -200,15 +238,6 @@ class PrinterJob : public PrintJob {
   std::unique_ptr<Graphics> graphics_;
 };
 
-// A message over the print dialog, in plain text: a file name is no markup.
-int messageOver(QPrintDialog& dlg, QMessageBox::Icon icon, const std::string& text,
-                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton answer) {
-  QMessageBox box(icon, dlg.windowTitle(), qs(text), buttons, &dlg);
-  box.setTextFormat(Qt::PlainText);
-  box.setDefaultButton(answer);
-  return box.exec();
-}
-
 // Whether the dialog may print to this file, as a write there would find it:
 // refused where a write would be refused, asked before a file is replaced.
 bool mayPrintTo(QPrintDialog& dlg, const std::string& path) {
@@ -220,9 +249,7 @@ bool mayPrintTo(QPrintDialog& dlg, const std::string& path) {
   }
   // The file the path names: a link to nothing yet replaces nothing.
   if (!files::exists(path)) return true;
-  return messageOver(dlg, QMessageBox::Question,
-                     "\"" + path + "\" already exists.\nDo you want to replace it?",
-                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+  return mayReplace(dlg, path);
 }
 
 // When Print is pressed, Qt's dialog checks its output file by opening it: a

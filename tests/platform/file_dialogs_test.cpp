@@ -241,6 +241,7 @@ TEST_F(FileDialogsTest, AFolderRemovedSinceStartsTheNextDialogAtHome) {
 
 struct ReplaceCase {
   const char* name;
+  const char* file;  // the name typed, without its extension
   QMessageBox::StandardButton answer;
   bool replaced;
 };
@@ -249,28 +250,44 @@ void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
 class ReplacingAFile : public FileDialogsTest, public ::testing::WithParamInterface<ReplaceCase> {};
 
 // "No" leaves the user in the dialog to choose another name; here they cancel.
+// The question names the file as it is written, markup and all.
 TEST_P(ReplacingAFile, IsAskedFirst) {
   const ReplaceCase& c = GetParam();
+  const QString file = QString::fromUtf8(c.file) + ".pdf";
   {
-    QFile f(inHome("label.pdf"));
+    QFile f(inHome(file));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
   bool asked = false;
-  std::vector<Answer> answers{typeAndAccept("label"), pressOnQuestion(c.answer, asked)};
+  Qt::TextFormat format = Qt::AutoText;
+  QString question;
+  const Answer press = pressOnQuestion(c.answer, asked);
+  std::vector<Answer> answers{typeAndAccept(c.file), [&](QWidget* w) {
+                                if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                                  format = box->textFormat();
+                                  question = box->text();
+                                }
+                                press(w);
+                              }};
   if (!c.replaced) answers.push_back(cancel);
   DialogDriver driver(answers);
   const std::optional<std::string> chosen = dialogs->exportFile(kPdf, "offered");
   EXPECT_EQ(driver.answered(), answers.size());
   EXPECT_TRUE(asked);
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_TRUE(question.contains(file)) << question.toStdString();
   if (c.replaced)
-    EXPECT_EQ(chosen, inHome("label.pdf").toStdString());
+    EXPECT_EQ(chosen, inHome(file).toStdString());
   else
     EXPECT_EQ(chosen, std::nullopt);
+  EXPECT_EQ(QFileInfo(inHome(file)).size(), 0) << "the dialog only chooses; it writes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ReplacingAFile,
-                         ::testing::Values(ReplaceCase{"Yes", QMessageBox::Yes, true},
-                                           ReplaceCase{"No", QMessageBox::No, false}),
+                         ::testing::Values(ReplaceCase{"Yes", "label", QMessageBox::Yes, true},
+                                           ReplaceCase{"No", "label", QMessageBox::No, false},
+                                           ReplaceCase{"MarkupInTheName", "<i>label",
+                                                       QMessageBox::Yes, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
