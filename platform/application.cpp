@@ -129,14 +129,16 @@ class HeldStartupMessages {
     return name;
   }
 
-  // Qt's reason: its warnings so far (which plugin it could not find or
-  // load, which display it could not connect to), else the fatal message's
-  // first line.
+  // Qt's reason: the warnings of its window-system layer so far (which
+  // plugin it could not find or load, which display it could not connect
+  // to), else the fatal message's first line. Other warnings of the start
+  // (a missing runtime folder, say) are not why it failed.
   static std::string qtsReason(const QString& fatal) {
     std::string reason;
     const std::lock_guard lock(heldLock());
     for (const Held& m : held()) {
-      if (m.type == QtDebugMsg || m.type == QtInfoMsg) continue;
+      if (m.type == QtDebugMsg || m.type == QtInfoMsg || !m.category.starts_with("qt.qpa"))
+        continue;
       const std::string text = oneLine(detail::qs(m.text));
       if (!text.empty()) reason += (reason.empty() ? "" : "; ") + text;
     }
