@@ -18,23 +18,50 @@ constexpr char32_t kEscape = 0x1B;
 
 bool within(char32_t c, char32_t first, char32_t last) { return c >= first && c <= last; }
 
-// Where the escape sequence that starts at line[at] (an ESC) ends. A
-// terminal's colour codes ("ESC [31;1m") and the like are dropped whole,
-// lest their printable rest show.
+// The sequence kind that a one-character introducer of the C1 set stands
+// for ("CSI" for "ESC ["), or 0 for any other character.
+char32_t c1Kind(char32_t c) {
+  switch (c) {
+    case 0x9B:
+      return U'[';
+    case 0x9D:
+      return U']';
+    case 0x90:
+      return U'P';
+    case 0x98:
+      return U'X';
+    case 0x9E:
+      return U'^';
+    case 0x9F:
+      return U'_';
+    default:
+      return 0;
+  }
+}
+
+bool startsASequence(char32_t c) { return c == kEscape || c1Kind(c) != 0; }
+
+// Where the escape sequence that starts at line[at] (an ESC, or one of its C1
+// short forms) ends. A terminal's colour codes ("ESC [31;1m") and the like are
+// dropped whole, lest their printable rest show.
 size_t escapeEnd(const std::u32string& line, size_t at) {
   const size_t n = line.size();
   size_t i = at + 1;
-  if (i == n) return i;
-  const char32_t kind = line[i++];
+  char32_t kind = c1Kind(line[at]);
+  if (!kind) {
+    if (i == n) return i;
+    kind = line[i++];
+  }
   if (kind == U'[') {
     // Parameter and intermediate characters, then the final one.
     while (i < n && within(line[i], 0x20, 0x3F)) ++i;
     return i < n && within(line[i], 0x40, 0x7E) ? i + 1 : i;
   }
   if (kind == U']' || kind == U'P' || kind == U'X' || kind == U'^' || kind == U'_') {
-    // A string (a window title, a device control), up to BEL or ESC backslash.
+    // A string (a window title, a device control), up to BEL or the string
+    // terminator (ESC backslash, or its C1 form).
     for (; i < n; ++i) {
-      if (line[i] == 0x07) return i + 1;
+      if (line[i] == 0x07 || line[i] == 0x9C) return i + 1;
       if (line[i] == kEscape && i + 1 < n && line[i + 1] == U'\\') return i + 2;
     }
     return n;
@@ -61,7 +88,7 @@ QString shown(const QString& line) {
   const std::u32string chars = line.toStdU32String();
   std::u32string clean;
   for (size_t i = 0; i < chars.size();) {
-    if (chars[i] == kEscape) {
+    if (startsASequence(chars[i])) {
       i = escapeEnd(chars, i);
     } else {
       const char32_t c = chars[i++];

@@ -401,6 +401,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "b\x1b]2;t\x1b\\c\x1b(Bd\x1b"
                     "7e\x1b[?25lf\x1b\n"},
                    {"abcdef"}},
+        OutputCase{"ShortFormSequencesAreDroppedWhole",
+                   {"\u009b31mError:\u009b0m red\u009d0;title\u009c!\n"},
+                   {"Error: red!"}},
         OutputCase{"BytesOfNoCharacterReadAsReplacements",
                    {"\xffok\xe2\x82x \x9b \xe2\x82"},
                    {"\ufffdok\ufffd\ufffdx \ufffd \ufffd\ufffd"}},
