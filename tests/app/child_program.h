@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@ class Child {
     bool ignoreHangUp = false;     // started as `nohup` starts a program
     bool newProcessGroup = false;  // leads a process group, as a shell's job does
     bool discardErrors = false;    // standard error goes to /dev/null
+    std::optional<mode_t> umask;   // the child's own; this process's stays as it is
   };
 
   Child(const std::vector<std::string>& args, const Options& options) {
@@ -59,6 +61,8 @@ class Child {
     const bool setLimit = options.fileSizeLimit.has_value();
     const bool ignoreHangUp = options.ignoreHangUp;
     const bool discardErrors = options.discardErrors;
+    const bool setUmask = options.umask.has_value();
+    const mode_t mask = options.umask.value_or(0);
     group_ = options.newProcessGroup;
     const bool newGroup = group_;
     pid_ = ::fork();
@@ -71,6 +75,7 @@ class Child {
       if (null >= 0) ::dup2(null, STDIN_FILENO);
       if (null >= 0 && discardErrors) ::dup2(null, STDERR_FILENO);
       if (setLimit) ::setrlimit(RLIMIT_FSIZE, &limit);
+      if (setUmask) ::umask(mask);
       // The child starts with the signal dispositions and mask a shell in a
       // terminal gives it, whatever this process was started with.
       for (int sig : {SIGXFSZ, SIGTERM, SIGINT, SIGHUP}) ::signal(sig, SIG_DFL);
@@ -87,8 +92,11 @@ class Child {
     out_ = out[0];
   }
   ~Child() {
-    // A group's other processes may live on after its leader has ended.
-    if (pid_ > 0 && group_) ::kill(-pid_, SIGKILL);
+    // A group's other processes may live on after its leader has ended. The
+    // group's id is the leader's pid, which the system gives to no other
+    // process while the leader is unreaped or a member of its group lives:
+    // the group is signalled only then, so that a reused id is never hit.
+    if (pid_ > 0 && group_ && (!status_ || ::kill(-pid_, 0) == 0)) ::kill(-pid_, SIGKILL);
     if (pid_ > 0 && !status_) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);

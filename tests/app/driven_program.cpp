@@ -13,7 +13,9 @@
 //
 // Lines written: "ready" once the window is up, "error: <message>" for each
 // message the program showed, "done" after the command, which then quits
-// unless the program was asked to stop meanwhile.
+// unless the program was asked to stop meanwhile, and "shut down" once the
+// program has quit as Quit quits it (its event loop ended, before Qt goes
+// down): a program that a signal ends without that clean quit never writes it.
 //
 // With BRM_KILL_AT_SYNC_IN=FOLDER in its environment, the process kills itself
 // (SIGKILL) the first time it syncs a regular file in FOLDER: a crash after the
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
   answers = dialogs.get();
   pf::setDialogs(std::move(dialogs));
   qAddPreRoutine(whenOpened);
+  pf::atQtShutdown([] { say("shut down"); });
   char* programArgs[] = {argv[0], nullptr};
   return runBrindlemark(1, programArgs);
 }

@@ -3,13 +3,11 @@
 // started without a display.
 // Each case runs the real program (or the real program with a scripted user,
 // driven_program.cpp) in a child process with the dispositions a shell gives.
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -151,7 +149,9 @@ TEST_P(StopRequest, EndsTheProgramAndEverythingItStarted) {
   ASSERT_EQ(::kill(child.pid(), c.signal), 0);
   const std::optional<int> status = child.wait(20);
   ASSERT_TRUE(status) << "the program did not end\n" << child.output();
-  // Ended by the signal itself once clean, as a program that handles none would end.
+  // Ended by the signal itself once clean: the program quit as Quit quits it
+  // first, which a program that handles no signal would never do.
+  EXPECT_EQ(child.countLines("shut down"), 1) << child.output();
   EXPECT_EQ(describe(*status), "signal " + std::to_string(c.signal)) << child.output();
   if (c.converting) {
     EXPECT_TRUE(goneWithin(converter, 5)) << "the converter outlived the program";
@@ -185,6 +185,8 @@ TEST_F(ProcessTest, ASecondRequestEndsAFrozenProgramAtOnce) {
   const std::optional<int> status = child.wait(10);
   ASSERT_TRUE(status) << child.output();
   EXPECT_EQ(describe(*status), "signal " + std::to_string(SIGTERM));
+  EXPECT_EQ(child.countLines("shut down"), 0) << "a frozen program quit through its loop\n"
+                                              << child.output();
 }
 
 // Started with its hang-up ignored, as nohup starts it, the program keeps
@@ -199,7 +201,8 @@ TEST_F(ProcessTest, AProgramStartedWithNohupOutlivesItsTerminal) {
   ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
   const std::optional<int> status = child.wait(20);
   ASSERT_TRUE(status) << child.output();
-  EXPECT_EQ(describe(*status), "signal " + std::to_string(SIGTERM));
+  EXPECT_EQ(child.countLines("shut down"), 1) << child.output();
+  EXPECT_EQ(describe(*status), "signal " + std::to_string(SIGTERM)) << child.output();
 }
 
 // A shell that runs the program in a loop, as a script going through files
@@ -306,10 +309,8 @@ TEST_P(KilledNamedWrite, LeavesAHiddenFileOnlyItsOwnerCanRead) {
   Child::Options o = options();
   o.env["BRM_KILL_AT_SYNC_IN"] = docs.string();
   o.env["BRM_NAMED_TEMPORARY"] = "1";
-  // The child takes the umask the test has as it starts it.
-  const mode_t umask = ::umask(0);
+  o.umask = 0;  // the most open: nothing of the file's mode comes from it
   Child child(driven(c.command, target()), o);
-  ::umask(umask);
   const std::optional<int> status = child.wait(60);
   ASSERT_TRUE(status) << child.output();
   ASSERT_EQ(describe(*status), "signal " + std::to_string(SIGKILL))
@@ -358,8 +359,9 @@ TEST_P(FileSizeLimit, FailsWithAMessageAndLeavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Writes, FileSizeLimit, ::testing::ValuesIn(kWriteCases), writeCaseName);
 
-// An X server of its own for a test that needs a working display, on a
-// display number that the server finds free; none when Xvfb is not installed.
+// An X server of the test's own for a test that needs a working display, on a
+// display number that the server finds free and tells once it takes
+// connections (-displayfd); none when Xvfb is not installed.
 class VirtualScreen {
  public:
   VirtualScreen() {
@@ -381,12 +383,17 @@ class VirtualScreen {
         display = ":" + number;
     }
   }
-  ~VirtualScreen() {
-    // Asked to end, it removes its socket and lock file.
-    if (server_ && ::kill(server_->pid(), SIGTERM) == 0) server_->wait(10);
-  }
+  ~VirtualScreen() { stop(); }
   VirtualScreen(const VirtualScreen&) = delete;
   VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+  // Ends the server as a logout does: every client's connection goes. Asked
+  // to end, it removes its socket and lock file; one that does not end in
+  // time is killed.
+  void stop() {
+    if (server_ && ::kill(server_->pid(), SIGTERM) == 0) server_->wait(10);
+    server_.reset();
+  }
 
   bool installed = false;
   std::string display;  // empty when it did not start
@@ -474,99 +481,21 @@ std::set<std::string> exportFolders(const fs::path& tmp) {
   return names;
 }
 
-std::string onPath(const std::string& name) {
-  std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
-  for (std::string dir; std::getline(path, dir, ':');) {
-    const std::string file = (dir.empty() ? "." : dir) + "/" + name;
-    if (::access(file.c_str(), X_OK) == 0) return file;
-  }
-  return {};
-}
-
-// An X server of the test's own, on a display number that it picks itself
-// and tells once it takes connections (-displayfd).
-class VirtualDisplay {
- public:
-  VirtualDisplay(const std::string& xvfb, const fs::path& log) {
-    int ready[2];
-    if (::pipe2(ready, O_CLOEXEC) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      if (ready[1] == 3)
-        ::fcntl(3, F_SETFD, 0);
-      else
-        ::dup2(ready[1], 3);
-      const int null = ::open("/dev/null", O_RDWR);
-      const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(null, STDIN_FILENO);
-      ::dup2(null, STDOUT_FILENO);
-      ::dup2(out, STDERR_FILENO);
-      for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::signal(sig, SIG_DFL);
-      sigset_t none;
-      sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      ::execl(xvfb.c_str(), "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-              "640x480x24", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(ready[1]);
-    std::string number;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (pid_ > 0 && number.find('\n') == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          until - std::chrono::steady_clock::now());
-      pollfd p{ready[0], POLLIN, 0};
-      char c;
-      if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0 ||
-          ::read(ready[0], &c, 1) != 1)
-        break;
-      number += c;
-    }
-    ::close(ready[0]);
-    if (number.find('\n') != std::string::npos)
-      display_ = ":" + number.substr(0, number.find('\n'));
-  }
-  ~VirtualDisplay() { stop(); }
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-  // Empty when the server did not start.
-  const std::string& display() const { return display_; }
-
-  // Ends the server as a logout does: every client's connection goes.
-  void stop() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 500 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) ::usleep(20000);
-    if (::waitpid(pid_, &status, WNOHANG) == 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
-    }
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 // When the window system goes away, Qt ends the program at once with exit(1),
 // from inside its event loop: the Export's private folder goes all the same,
 // and so does the converter.
 TEST_F(ProcessTest, TheWindowSystemsEndDuringAConversionLeavesNoFolder) {
-  const std::string xvfb = onPath("Xvfb");
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
-  VirtualDisplay x(xvfb, root / "xvfb.log");
-  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start\n" << readFile(root / "xvfb.log");
+  VirtualScreen x;
+  if (!x.installed) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
   sleepingConverter();
   Child::Options o = withStandInConverter();
   o.env["QT_QPA_PLATFORM"] = "xcb";
-  o.env["DISPLAY"] = x.display();
+  o.env["DISPLAY"] = x.display;
   o.env["WAYLAND_DISPLAY"] = std::nullopt;
   o.env["XAUTHORITY"] = std::nullopt;
   Child child(driven("export", docs / "label.pdf"), o);
-  ASSERT_TRUE(child.waitForOutput("ready", 30)) << child.output();
+  ASSERT_TRUE(child.waitForLine("ready", 30)) << child.output();
   const pid_t converter = converterPid();
   ASSERT_GT(converter, 0) << "the converter never started\n" << child.output();
   ASSERT_EQ(exportFolders(tmp).size(), 1u);
@@ -585,7 +514,7 @@ TEST_F(ProcessTest, AKilledRunsFolderIsGoneAfterTheNextStart) {
   sleepingConverter();
   {
     Child killed(driven("export", docs / "label.pdf"), withStandInConverter());
-    ASSERT_TRUE(killed.waitForOutput("ready", 30)) << killed.output();
+    ASSERT_TRUE(killed.waitForLine("ready", 30)) << killed.output();
     ASSERT_GT(converterPid(), 0) << killed.output();
     ASSERT_EQ(::kill(killed.pid(), SIGKILL), 0);
     ASSERT_TRUE(killed.wait(20));
@@ -604,7 +533,7 @@ TEST_F(ProcessTest, AKilledRunsFolderIsGoneAfterTheNextStart) {
 TEST_F(ProcessTest, ARunningInstancesFolderSurvivesAnotherStart) {
   sleepingConverter();
   Child exporting(driven("export", docs / "label.pdf"), withStandInConverter());
-  ASSERT_TRUE(exporting.waitForOutput("ready", 30)) << exporting.output();
+  ASSERT_TRUE(exporting.waitForLine("ready", 30)) << exporting.output();
   ASSERT_GT(converterPid(), 0) << exporting.output();
   const std::set<std::string> itsFolder = exportFolders(tmp);
   ASSERT_EQ(itsFolder.size(), 1u);

@@ -28,6 +28,7 @@
 #include "platform/errors.h"
 #include "platform/file_writer.h"
 #include "platform/files.h"
+#include "tests/fixtures/scoped_umask.h"
 #include "tests/fixtures/small_disk.h"
 #include "tests/fixtures/write_ways.h"
 
@@ -86,13 +87,15 @@ TEST_P(BothWays, AReplacedFileKeepsItsPermissionBitsAndANewOneFollowsTheUmask) {
     EXPECT_EQ(files::readAll(path("doc.eps")), "new");
     EXPECT_EQ(modeOf("doc.eps"), mode);
   }
-  // The umask as it is at the write, whatever it was at start-up.
-  const mode_t before = ::umask(0);
-  for (const mode_t umask : {before, mode_t(0), mode_t(022), mode_t(077)}) {
+  // The umask as it is at the write, whatever it was at start-up; the test's
+  // own comes back however the test ends.
+  const testtools::ScopedUmask atStart(0);
+  for (const mode_t umask : {atStart.before(), mode_t(0), mode_t(022), mode_t(077)}) {
     SCOPED_TRACE(umask);
-    ::umask(umask);
-    files::writeAtomically(path("fresh.eps"), "new");
-    ::umask(before);
+    {
+      const testtools::ScopedUmask atWrite(umask);
+      files::writeAtomically(path("fresh.eps"), "new");
+    }
     EXPECT_EQ(modeOf("fresh.eps"), 0666 & ~umask);
     fs::remove(dir / "fresh.eps");
   }

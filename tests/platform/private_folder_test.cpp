@@ -16,6 +16,7 @@
 
 #include "platform/private_folder.h"
 #include "tests/fixtures/private_tmpdir.h"
+#include "tests/fixtures/scoped_umask.h"
 
 namespace {
 
@@ -37,9 +38,11 @@ TEST_F(PrivateFolderTest, IsTheUsersAloneAndGoesWithWhatItHolds) {
   fs::create_directory(others);
   std::ofstream(others / "theirs") << "kept";
 
-  const mode_t umask = ::umask(0277);
-  std::optional<PrivateFolder> folder(std::in_place, PrivateFolder::Kind::Print);
-  ::umask(umask);
+  std::optional<PrivateFolder> folder;
+  {
+    const testtools::ScopedUmask closed(0277);
+    folder.emplace(PrivateFolder::Kind::Print);
+  }
   ASSERT_TRUE(folder->isValid()) << folder->errorString().toStdString();
   const fs::path made = folder->path().toStdString();
   EXPECT_EQ(made.parent_path(), tmpPath());
