@@ -268,6 +268,15 @@ class ShownBox {
   QPointer<QMessageBox> box_;
 };
 
+// The box shows, in plain text, holding `text` as it is written.
+void expectPlainTextShowing(const ShownBox& box, const QString& text) {
+  ASSERT_TRUE(box) << "no message box showed";
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  ASSERT_NE(box.label(), nullptr);
+  EXPECT_EQ(box.label()->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(box.label()->text().contains(text)) << box.label()->text().toStdString();
+}
+
 // Qt guesses rich text from the text itself; a message is shown as it is
 // written, whatever a file name or a converter puts in it.
 TEST_F(GuardTest, AFileNameWithMarkupShowsLiterallyInTheMessageBox) {
@@ -278,11 +287,7 @@ TEST_F(GuardTest, AFileNameWithMarkupShowsLiterallyInTheMessageBox) {
 
   expectOneErrorNaming("<i>x.eps");
   const ShownBox box;
-  ASSERT_TRUE(box) << "no message box showed";
-  EXPECT_EQ(box->textFormat(), Qt::PlainText);
-  ASSERT_NE(box.label(), nullptr);
-  EXPECT_EQ(box.label()->textFormat(), Qt::PlainText);
-  EXPECT_TRUE(box.label()->text().contains("<i>x.eps")) << box.label()->text().toStdString();
+  expectPlainTextShowing(box, "<i>x.eps");
 }
 
 TEST_F(GuardTest, AConvertersMarkupShowsLiterallyAndKeepsTheBoxSmall) {
@@ -295,12 +300,7 @@ TEST_F(GuardTest, AConvertersMarkupShowsLiterallyAndKeepsTheBoxSmall) {
 
   expectOneErrorNaming("label.pdf");
   const ShownBox box;
-  ASSERT_TRUE(box) << "no message box showed";
-  EXPECT_EQ(box->textFormat(), Qt::PlainText);
-  ASSERT_NE(box.label(), nullptr);
-  EXPECT_EQ(box.label()->textFormat(), Qt::PlainText);
-  EXPECT_TRUE(box.label()->text().contains(QString::fromStdString(line)))
-      << box.label()->text().toStdString();
+  ASSERT_NO_FATAL_FAILURE(expectPlainTextShowing(box, QString::fromStdString(line)));
   EXPECT_LT(box->sizeHint().height(), 400);
 }
 
